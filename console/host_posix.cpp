@@ -1,0 +1,118 @@
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/terminal.h"
+
+namespace fizz {
+namespace {
+
+// What a signal handler may touch: plain flags and the terminal settings saved at start.
+bool inputIsTty = false;
+bool outputIsTty = false;
+termios savedSettings{};
+
+constexpr char restoreColors[] = "\x1b[0m\x1b[?25h";
+
+void writeAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+// Only async-signal-safe calls: this also runs inside the signal handler.
+void giveTerminalBack(bool onFreshLine) {
+    if (inputIsTty) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+    if (outputIsTty) writeAll(STDOUT_FILENO, restoreColors, sizeof restoreColors - 1);
+    if (onFreshLine) writeAll(STDOUT_FILENO, "\r\n", 2);
+}
+
+extern "C" void onTerminatingSignal(int signalNumber) {
+    giveTerminalBack(true);
+    // End the way the signal would have ended us, so the shell sees what happened.
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+class PosixTerminal final : public Host {
+public:
+    PosixTerminal() {
+        inputIsTty = isatty(STDIN_FILENO) == 1;
+        outputIsTty = isatty(STDOUT_FILENO) == 1;
+        if (inputIsTty) tcgetattr(STDIN_FILENO, &savedSettings);
+        struct sigaction action {};
+        action.sa_handler = onTerminatingSignal;
+        sigemptyset(&action.sa_mask);
+        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+    }
+
+    ~PosixTerminal() override {
+        giveTerminalBack(false);
+        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) std::signal(signalNumber, SIG_DFL);
+    }
+
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+    void write(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) return 0;
+        }
+    }
+
+    bool waitForKey() override {
+        // Keys typed before the prompt, the rest of the last line among them, do not count.
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        termios oneKey = savedSettings;
+        oneKey.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        oneKey.c_cc[VMIN] = 1;
+        oneKey.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
+        char key = 0;
+        const std::size_t got = read(&key, 1);
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+        return got == 1;
+    }
+
+    bool inputIsTerminal() const override { return inputIsTty; }
+    bool outputIsTerminal() const override { return outputIsTty; }
+
+    std::optional<TerminalSize> terminalSize() const override {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) {
+            return std::nullopt;
+        }
+        if (size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
+        return TerminalSize{size.ws_col, size.ws_row};
+    }
+
+    std::time_t now() override { return std::time(nullptr); }
+
+    void nap() override {
+        const timespec fiveMilliseconds{0, 5'000'000};
+        nanosleep(&fiveMilliseconds, nullptr);
+    }
+
+    void seedRandom(unsigned seed) override { std::srand(seed); }
+    int random() override { return std::rand(); }
+};
+
+}  // namespace
+
+std::unique_ptr<Host> openTerminal() { return std::make_unique<PosixTerminal>(); }
+
+}  // namespace fizz

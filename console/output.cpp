@@ -1,0 +1,122 @@
+#include <algorithm>
+#include <streambuf>
+#include <string>
+
+#include "console/console.h"
+#include "console/host.h"
+#include "console/terminal_text.h"
+
+namespace fizz {
+
+void resetInput();  // console/input.cpp
+
+namespace {
+
+Host* currentHost = nullptr;
+std::string pending;
+detail::TrackedCursor cursor;
+int width = 80;
+
+// A stream buffer with no buffer of its own: every character lands in `pending` at
+// once, so text and control sequences keep the order in which they were written.
+class PendingText : public std::streambuf {
+protected:
+    int_type overflow(int_type ch) override {
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            const char c = traits_type::to_char_type(ch);
+            pending.push_back(c);
+            detail::trackText(std::string_view(&c, 1), width, false);
+        }
+        return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending.append(text, static_cast<std::size_t>(count));
+        detail::trackText(std::string_view(text, static_cast<std::size_t>(count)), width, false);
+        return count;
+    }
+};
+
+PendingText pendingText;
+std::ostream textStream(&pendingText);
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+}  // namespace
+
+Host& host() { return *currentHost; }
+
+void setHost(Host& newHost) {
+    currentHost = &newHost;
+    pending.clear();
+    cursor = {};
+    textStream.clear();
+    const auto size = newHost.terminalSize();
+    width = size && size->columns > 0 ? size->columns : 80;
+    detail::resetBackend();
+    resetInput();
+}
+
+std::ostream& out() { return textStream; }
+
+void flushOutput() {
+    if (pending.empty()) return;
+    host().write(pending);
+    pending.clear();
+}
+
+std::ostream& operator<<(std::ostream& stream, CursorMove move) {
+    setCoord(move.x, move.y);
+    return stream;
+}
+
+std::ostream& operator<<(std::ostream& stream, ColorChange change) {
+    setForegroundColor(change.color);
+    return stream;
+}
+
+namespace detail {
+
+void appendControl(std::string_view sequence) { pending.append(sequence); }
+
+TrackedCursor& trackedCursor() { return cursor; }
+
+void trackMove(int column, int row) {
+    cursor.column = column;
+    cursor.row = row;
+    cursor.rowKnown = true;
+}
+
+void trackText(std::string_view text, int lineWidth, bool echoed) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            cursor.column = 0;
+            ++cursor.row;
+        } else if (c == '\r') {
+            cursor.column = 0;
+        } else if (c == '\t') {
+            cursor.column = std::min((cursor.column / 8 + 1) * 8, lineWidth - 1);
+        } else if (isContinuationByte(c)) {
+            continue;
+        } else if (isControl(c) && !echoed) {
+            continue;
+        } else {
+            const int cells = isControl(c) ? 2 : 1;
+            for (int i = 0; i < cells; ++i) {
+                // A terminal holds the cursor on the last column until the next character.
+                if (cursor.column >= lineWidth) {
+                    cursor.column = 0;
+                    ++cursor.row;
+                }
+                ++cursor.column;
+            }
+            if (cursor.rowKnown) cursor.lowestTextRow = std::max(cursor.lowestTextRow, cursor.row);
+        }
+    }
+}
+
+int terminalWidth() { return width; }
+
+}  // namespace detail
+}  // namespace fizz

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "console/host.h"
+
+namespace fizz {
+
+// The host of the platform the game was built for. Opening it takes the terminal over
+// (and arranges that a signal gives it back); destroying it gives the terminal back as it
+// was found, with the default colours.
+std::unique_ptr<Host> openTerminal();
+
+}  // namespace fizz

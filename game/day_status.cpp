@@ -1,0 +1,59 @@
+// The first screen of a day: header, inventory, the day's prices and news, the store.
+// The purchases write into this screen afterwards, so every place here is fixed.
+
+#include "console/console.h"
+#include "game/screens.h"
+#include "rules/market.h"
+#include "rules/sales.h"
+
+namespace fizz {
+namespace {
+
+void drawHeaderAndInventory(const GameState& state) {
+    out() << "\n-------------- DAY " << in(fBRIGHT_PURPLE) << state.day << in(fBRIGHT_WHITE) << " / "
+          << in(fBRIGHT_PURPLE) << state.numDays << in(fBRIGHT_WHITE) << " --------------\n";
+    out() << "| Your current inventory:             |\n";
+    out() << "|\tNumber of Lemons:\t" << state.lemons << "     |\n";
+    out() << "|\tLitres of Water:\t" << state.water << "     |\n";
+    out() << "|\tBags of Sugar:\t\t" << state.sugar << "     |\n";
+    out() << "|\tTotal Cash \t\t$" << state.cash / 100.0 << "|\n";
+    out() << "| Max # Glasses You Can Sell:\t" << getMaxSales(state.lemons, state.water, state.sugar) << "     |\n";
+    out() << "----------------------------------------\n";
+}
+
+// Written over whatever the inventory left from column 45 on; nothing is cleared first.
+void drawMarketWarnings(const GameState& state) {
+    out() << in(fYELLOW) << at(45, 2) << "Global Market Warnings";
+    out() << at(45, 3) << "----------------------";
+    int row = 5;
+    for (const auto line : marketNotice(state.lemonPrice)) out() << at(45, row++) << line;
+}
+
+void drawGroceryStore(const GameState& state) {
+    out() << at(0, 10) << in(fBRIGHT_BLUE) << "____________________________________________\n";
+    out() << "|                                           |\n";
+    out() << "|               " << in(fYELLOW) << "GROCERY STORE" << in(fBRIGHT_BLUE) << "               |\n";
+    out() << "|               " << in(fYELLOW) << "Sugar :" << in(fBRIGHT_TEAL) << "  $" << state.sugarPrice / 100.0
+          << in(fBRIGHT_BLUE) << "              |\n";
+    out() << "|               " << in(fYELLOW) << "Water :  " << in(fBRIGHT_TEAL) << "$" << state.waterPrice / 100.0
+          << in(fBRIGHT_BLUE) << "              |\n";
+    out() << "|               " << in(fYELLOW) << "Lemons:" << in(fBRIGHT_TEAL) << "  $" << state.lemonPrice / 100.0
+          << in(fBRIGHT_BLUE) << "              |\n";
+    out() << "|___________________________________________|\n";
+    for (int row = 17; row <= 20; ++row) out() << " |                                         |\n";
+    out() << " |_________________________________________|\n";
+}
+
+}  // namespace
+
+void showDayStatus(GameState& state) {
+    drawHeaderAndInventory(state);
+    const GroceryPrices prices = drawPrices(state.cash, drawFromHost);
+    state.lemonPrice = prices.lemonPrice;
+    state.waterPrice = prices.waterPrice;
+    state.sugarPrice = prices.sugarPrice;
+    drawMarketWarnings(state);
+    drawGroceryStore(state);
+}
+
+}  // namespace fizz

@@ -1,0 +1,72 @@
+#include "game/game.h"
+
+#include "console/console.h"
+#include "console/host.h"
+#include "console/input.h"
+#include "game/screens.h"
+
+namespace fizz {
+namespace {
+
+constexpr int neededColumns = 80;
+constexpr int neededRows = 22;
+
+void warnIfTerminalTooSmall() {
+    if (!host().outputIsTerminal()) return;
+    const auto size = host().terminalSize();
+    if (!size || (size->columns >= neededColumns && size->rows >= neededRows)) return;
+    out() << "This game needs a terminal of at least " << neededColumns << " columns and " << neededRows
+          << " rows; this one has " << size->columns << " columns and " << size->rows << " rows.\n";
+}
+
+void welcome(GameState& state) {
+    out() << in(fBRIGHT_PURPLE) << "---------------------------------\n";
+    out() << " Welcome to the Fizzwhistleton\n";
+    out() << "---------------------------------\n";
+    out() << in(fBRIGHT_WHITE);
+    out() << "How many days would you like " << "to run the stand for? ";
+    state.numDays = readInteger();
+    out() << "How much would you like to earn " << "in that time? $";
+    state.goal = readDecimal();
+}
+
+void verdict(const GameState& state) {
+    // The goal is compared unrounded: a goal of 20.1 needs 2011 cents, not 2010.
+    const bool won = state.cash >= state.goal * 100;
+    out() << in(fBRIGHT_WHITE) << (won ? "Yay! You win. " : "Sorry. You lose. ") << "Your goal was $" << state.goal
+          << " and you made $" << state.cash / 100.0 << '\n';
+    flushOutput();
+}
+
+void runGame() {
+    GameState state;
+    host().seedRandom(static_cast<unsigned>(host().now()));
+    warnIfTerminalTooSmall();
+    welcome(state);
+    clearScreen();
+    state.cash = drawFromHost() % 1000 + 1000;
+    do {
+        ++state.day;
+        showDayStatus(state);
+        buyAndSetPrice(state);
+        runStand(state);
+    } while (state.day < state.numDays);
+    verdict(state);
+    pause();
+}
+
+}  // namespace
+
+int drawFromHost() { return host().random(); }
+
+int playGame() {
+    try {
+        runGame();
+    } catch (const EndOfInput&) {
+        leaveOnFreshLine();
+    }
+    flushOutput();
+    return 0;
+}
+
+}  // namespace fizz
