@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/host.h"
+
+namespace fizz::testing {
+
+// A scripted host: typed lines come from a list, random numbers from a list, and the
+// clock moves only when the game naps. `terminal` records every byte a real terminal
+// would have received, the echo of typed input included.
+class FakeHost final : public Host {
+public:
+    // Each entry is what one read returns (a line, as a terminal in line mode hands it
+    // over); when they run out, input has ended.
+    std::deque<std::string> typed;
+    // The generator's numbers, in order. When they run out it yields 0 and counts it.
+    std::deque<int> randomNumbers;
+    bool inputTty = true;
+    bool outputTty = true;
+    std::optional<TerminalSize> size = TerminalSize{80, 25};
+    std::int64_t clockMillis = 1'000'000'000'000;
+    std::int64_t napMillis = 1000;
+    int keysToPress = 1'000'000;  // key presses available to pauses before input ends
+
+    std::string terminal;
+    int writeCalls = 0;
+    int reads = 0;
+    int naps = 0;
+    int randomsTaken = 0;
+    int randomsMissing = 0;
+    int keyWaits = 0;
+    std::vector<unsigned> seeds;
+    std::vector<std::size_t> beforeRead;   // terminal length as each read began
+    std::vector<std::size_t> afterEcho;    // terminal length once its input was echoed
+    std::vector<std::size_t> atKeyWait;    // terminal length as each pause began to wait
+    std::vector<int> writesAtBlock;        // writeCalls when each read, key wait or nap began
+
+    void write(std::string_view bytes) override;
+    std::size_t read(char* buffer, std::size_t capacity) override;
+    bool waitForKey() override;
+    bool inputIsTerminal() const override { return inputTty; }
+    bool outputIsTerminal() const override { return outputTty; }
+    std::optional<TerminalSize> terminalSize() const override { return size; }
+    std::time_t now() override { return static_cast<std::time_t>(clockMillis / 1000); }
+    void nap() override;
+    void seedRandom(unsigned seed) override { seeds.push_back(seed); }
+    int random() override;
+};
+
+// Runs one whole game on a fake host that plays the given lines and random numbers.
+FakeHost& play(FakeHost& fake);
+
+}  // namespace fizz::testing

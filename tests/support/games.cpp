@@ -1,0 +1,23 @@
+#include "support/games.h"
+
+namespace fizz::testing {
+
+FakeHost scriptedGame(std::vector<std::string> typed, std::vector<int> randomNumbers) {
+    FakeHost fake;
+    fake.typed.assign(typed.begin(), typed.end());
+    fake.randomNumbers.assign(randomNumbers.begin(), randomNumbers.end());
+    return fake;
+}
+
+OneDay oneDayEndingWith(int cents, const std::string& goal) {
+    // Starting cash 1000 + (cents mod 10); lemons at 10 cents, and a negative number of
+    // lemons bought pays their price back. The stock is then below zero, nothing sells.
+    const int start = 1000 + cents % 10;
+    const int lemonsSoldBack = (cents - start) / 10;
+    return {
+        {"1\n", goal + "\n", "0\n", "-" + std::to_string(lemonsSoldBack) + "\n", "0\n", "0\n"},
+        {start - 1000, 0, 0, 0, 0},
+    };
+}
+
+}  // namespace fizz::testing
