@@ -22,9 +22,17 @@ public:
 
     // Sends these bytes to standard output in one write.
     virtual void write(std::string_view bytes) = 0;
-    // Blocks until input arrives; returns how many bytes were read, 0 at the end of input.
+
+    // Called before the prompt of a read is shown: keys pressed while the game was busy
+    // are dropped, and what is typed from now on is echoed.
+    virtual void prepareToRead() = 0;
+    // Blocks until input arrives, echoing what is typed; returns how many bytes were read,
+    // 0 at the end of input. Typing stops being echoed once it returns.
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
-    // Drops keys typed before now, then waits for one key. False at the end of input.
+
+    // Called before the pause prompt is shown: keys pressed before now are dropped.
+    virtual void prepareForKey() = 0;
+    // Waits for one key, which is not echoed. False at the end of input.
     virtual bool waitForKey() = 0;
 
     virtual bool inputIsTerminal() const = 0;

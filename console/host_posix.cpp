@@ -16,7 +16,13 @@ bool inputIsTty = false;
 bool outputIsTty = false;
 termios savedSettings{};
 
+// While the game is busy (drawing, counting) typing is not echoed, so keys pressed then
+// cannot scribble over the screen; they are dropped before the next read.
+termios quietSettings{};
+termios oneKeySettings{};
+
 constexpr char restoreColors[] = "\x1b[0m\x1b[?25h";
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -49,16 +55,32 @@ public:
     PosixTerminal() {
         inputIsTty = isatty(STDIN_FILENO) == 1;
         outputIsTty = isatty(STDOUT_FILENO) == 1;
-        if (inputIsTty) tcgetattr(STDIN_FILENO, &savedSettings);
+        if (inputIsTty && tcgetattr(STDIN_FILENO, &savedSettings) != 0) inputIsTty = false;
+        quietSettings = savedSettings;
+        quietSettings.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        oneKeySettings = quietSettings;
+        oneKeySettings.c_lflag &= static_cast<tcflag_t>(~ICANON);
+        oneKeySettings.c_cc[VMIN] = 1;
+        oneKeySettings.c_cc[VTIME] = 0;
         struct sigaction action {};
         action.sa_handler = onTerminatingSignal;
         sigemptyset(&action.sa_mask);
-        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+        for (const int signalNumber : handledSignals) {
+            // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+            struct sigaction before {};
+            sigaction(signalNumber, nullptr, &before);
+            if (before.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
+        }
+        settle(quietSettings);
     }
 
     ~PosixTerminal() override {
+        for (const int signalNumber : handledSignals) {
+            struct sigaction current {};
+            sigaction(signalNumber, nullptr, &current);
+            if (current.sa_handler == onTerminatingSignal) std::signal(signalNumber, SIG_DFL);
+        }
         giveTerminalBack(false);
-        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) std::signal(signalNumber, SIG_DFL);
     }
 
     PosixTerminal(const PosixTerminal&) = delete;
@@ -66,25 +88,29 @@ public:
 
     void write(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
+    void prepareToRead() override {
+        if (!inputIsTty) return;
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        settle(savedSettings);
+    }
+
     std::size_t read(char* buffer, std::size_t size) override {
-        for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno != EINTR) return 0;
-        }
+        settle(savedSettings);
+        const std::size_t got = readSome(buffer, size);
+        settle(quietSettings);
+        return got;
+    }
+
+    void prepareForKey() override {
+        if (!inputIsTty) return;
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        settle(oneKeySettings);
     }
 
     bool waitForKey() override {
-        // Keys typed before the prompt, the rest of the last line among them, do not count.
-        tcflush(STDIN_FILENO, TCIFLUSH);
-        termios oneKey = savedSettings;
-        oneKey.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        oneKey.c_cc[VMIN] = 1;
-        oneKey.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
         char key = 0;
-        const std::size_t got = read(&key, 1);
-        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+        const std::size_t got = readSome(&key, 1);
+        settle(quietSettings);
         return got == 1;
     }
 
@@ -109,6 +135,19 @@ public:
 
     void seedRandom(unsigned seed) override { std::srand(seed); }
     int random() override { return std::rand(); }
+
+private:
+    static void settle(const termios& settings) {
+        if (inputIsTty) tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    }
+
+    static std::size_t readSome(char* buffer, std::size_t size) {
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) return 0;
+        }
+    }
 };
 
 }  // namespace

@@ -60,6 +60,8 @@ void dropRestOfLine(std::string& typedHere) {
 
 template <typename Number, typename Scan>
 Number readNumber(Scan scan) {
+    // Only what is typed once the question is on the screen answers it.
+    if (pending.empty()) host().prepareToRead();
     const InputPlace place = inputPlace();
     std::string typedHere;
     auto startAgain = [&] {
@@ -146,12 +148,17 @@ std::int32_t readInteger() { return readNumber<std::int32_t>(scanInteger); }
 double readDecimal() { return readNumber<double>(scanDecimal); }
 
 void pause() {
+    const bool waits = host().inputIsTerminal();
+    // With the input at its end there is no key to wait for.
+    if (waits && inputEnded) throw EndOfInput{};
+    if (waits) {
+        // The key must be one pressed after the prompt appeared, not typed earlier.
+        pending.clear();
+        host().prepareForKey();
+    }
     out() << "Press any key to continue . . . ";
     flushOutput();
-    if (host().inputIsTerminal()) {
-        pending.clear();
-        if (!host().waitForKey()) throw EndOfInput{};
-    }
+    if (waits && !host().waitForKey()) throw EndOfInput{};
     out() << '\n';
 }
 

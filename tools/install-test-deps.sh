@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev
   libvterm-dev
-  tmux
+  tmux procps
   clang libclang-rt-14-dev
   strace
   man-db groff-base dpkg-dev file

@@ -33,6 +33,8 @@ public:
     int randomsTaken = 0;
     int randomsMissing = 0;
     int keyWaits = 0;
+    int preparedReads = 0;
+    int preparedKeys = 0;
     std::vector<unsigned> seeds;
     std::vector<std::size_t> beforeRead;   // terminal length as each read began
     std::vector<std::size_t> afterEcho;    // terminal length once its input was echoed
@@ -40,7 +42,9 @@ public:
     std::vector<int> writesAtBlock;        // writeCalls when each read, key wait or nap began
 
     void write(std::string_view bytes) override;
+    void prepareToRead() override { ++preparedReads; }
     std::size_t read(char* buffer, std::size_t capacity) override;
+    void prepareForKey() override { ++preparedKeys; }
     bool waitForKey() override;
     bool inputIsTerminal() const override { return inputTty; }
     bool outputIsTerminal() const override { return outputTty; }

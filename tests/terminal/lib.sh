@@ -1,0 +1,114 @@
+# Drives the real game in a real pseudo-terminal: a tmux server of its own, a plain
+# shell in an 80x25 window, keys sent with send-keys, the screen read with capture-pane.
+# Every wait polls the screen against a time limit; nothing sleeps and hopes.
+set -euo pipefail
+
+GAME=$(realpath "$1")
+SOCKET_BASE="fizz-test-$$"
+SHELLS=0
+SOCKET="$SOCKET_BASE-0"
+WORK=$(mktemp -d)
+PROMPT='READY>'
+FAILURES=0
+
+cleanup() {
+    for ((n = 0; n <= SHELLS; n++)); do tmux -L "$SOCKET_BASE-$n" kill-server 2>/dev/null || true; done
+    rm -rf "$WORK" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+tm() { tmux -L "$SOCKET" "$@"; }
+
+# A fresh shell in a window of the given size (default 80x25), without a status line,
+# on a tmux server of its own.
+start_shell() {
+    local columns=${1:-80} rows=${2:-25}
+    tm kill-server 2>/dev/null || true
+    SHELLS=$((SHELLS + 1))
+    SOCKET="$SOCKET_BASE-$SHELLS"
+    tm -f /dev/null new-session -d -x "$columns" -y "$rows" \
+        "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$WORK PS1='$PROMPT ' bash --norc --noprofile"
+    tm set-option -g status off
+    wait_for "$PROMPT"
+}
+
+keys() { tm send-keys "$@"; }
+type_line() { tm send-keys -l "$1"; tm send-keys Enter; }
+screen() { tm capture-pane -p; }
+colored_screen() { tm capture-pane -p -e; }
+row() { screen | sed -n "$(($1 + 1))p"; }
+cursor() { tm display -p '#{cursor_x},#{cursor_y}'; }
+cursor_visible() { tm display -p '#{cursor_flag}'; }
+game_pid() { pgrep -f -n "^$GAME\$"; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "---- screen ----" >&2
+    screen >&2
+    echo "----------------" >&2
+    FAILURES=$((FAILURES + 1))
+}
+
+# Runs a check until it passes, at most `limit` seconds; fails with `what` if it never does.
+poll_until() {
+    local what=$1 limit=$2
+    shift 2
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        if ((SECONDS >= deadline)); then
+            fail "$what"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+screen_shows() { screen | grep -qF -- "$1"; }
+cursor_is() { [ "$(cursor)" = "$1" ]; }
+# The game is reading a line when the terminal is in line mode and echoes.
+terminal_reads_lines() { stty -a -F "$(tm display -p '#{pane_tty}')" | grep -q ' icanon .* echo '; }
+
+wait_for() { poll_until "timed out waiting for: $1" "${2:-10}" screen_shows "$1"; }
+wait_for_cursor() { poll_until "cursor at $(cursor), expected $1" "${2:-10}" cursor_is "$1"; }
+wait_for_reading() { poll_until "the game did not start reading" "${1:-10}" terminal_reads_lines; }
+
+expect_eq() {
+    local actual=$1 expected=$2 what=$3
+    [ "$actual" = "$expected" ] || fail "$what: got [$actual], expected [$expected]"
+}
+
+expect_screen_has() { screen | grep -qF -- "$1" || fail "screen lacks: $1"; }
+expect_colored_screen_has() { colored_screen | grep -qF -- "$1" || fail "colours lack: $(printf '%q' "$1")"; }
+
+# Starts the game from a cleared shell, noting the terminal settings first. The game runs
+# under a plain sh that reports its exit status and the settings it left: an interactive
+# shell would put the terminal right itself and hide a game that did not.
+start_game() {
+    type_line "stty -g > $WORK/before; clear; sh -c 'trap true INT TERM HUP; $GAME; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
+    wait_for "Welcome to the Fizzwhistleton"
+}
+
+# Once the game has ended: its exit status, and the terminal as it was before the game
+# (settings, default colours, a visible cursor, the next text on a fresh line).
+expect_game_ended() {
+    local status=$1 what=$2
+    wait_for "GAME-OVER" || return 0
+    screen | grep -q "^EXIT=$status\$" || fail "$what: no line EXIT=$status at the start of a line"
+    cmp -s "$WORK/before" "$WORK/after" || fail "$what: terminal settings differ: $(cat "$WORK/before") / $(cat "$WORK/after")"
+    # The colour in force where GAME-OVER was written: the last colour change before it.
+    local last_color
+    last_color=$(colored_screen | sed -n '1,/GAME-OVER/p' | grep -o $'\e\\[[0-9;]*m' | tail -1 | cat -v)
+    case "$last_color" in
+        "" | "^[[0m" | "^[[m" | "^[[39m" | "^[[39;49m") ;;
+        *) fail "$what: the shell is left in colour $last_color" ;;
+    esac
+    expect_eq "$(cursor_visible)" 1 "$what: cursor visible"
+}
+
+finish() {
+    if ((FAILURES > 0)); then
+        echo "$FAILURES check(s) failed" >&2
+        exit 1
+    fi
+    echo "all checks passed"
+}
