@@ -40,6 +40,7 @@ bool FakeHost::waitForKey() {
 }
 
 void FakeHost::nap() {
+    if (napBudget >= 0 && naps >= napBudget) throw NapBudgetSpent{};
     writesAtBlock.push_back(writeCalls);
     ++naps;
     clockMillis += napMillis;

@@ -9,6 +9,8 @@
 
 namespace fizz::testing {
 
+struct NapBudgetSpent {};
+
 // A scripted host: typed lines come from a list, random numbers from a list, and the
 // clock moves only when the game naps. `terminal` records every byte a real terminal
 // would have received, the echo of typed input included.
@@ -25,6 +27,9 @@ public:
     std::int64_t clockMillis = 1'000'000'000'000;
     std::int64_t napMillis = 1000;
     int keysToPress = 1'000'000;  // key presses available to pauses before input ends
+    // Naps allowed before the host gives up on the game (NapBudgetSpent); -1: no limit.
+    // A game can rightly count up for years; a harness cannot wait that long.
+    long long napBudget = -1;
 
     std::string terminal;
     int writeCalls = 0;

@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to a whole game as the player's typing, with scripted random
+// numbers and a clock that does not wait. The first byte chooses whether input and
+// output are terminals; the rest is typed, one line per read.
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "console/input.h"
+#include "game/game.h"
+#include "support/fake_host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using fizz::testing::FakeHost;
+    FakeHost fake;
+    if (size > 0) {
+        fake.inputTty = (data[0] & 1) != 0;
+        fake.outputTty = (data[0] & 2) != 0;
+        ++data;
+        --size;
+    }
+    const std::string typed(reinterpret_cast<const char*>(data), size);
+    for (std::size_t start = 0; start < typed.size();) {
+        const std::size_t end = typed.find('\n', start);
+        const std::size_t length = end == std::string::npos ? typed.size() - start : end + 1 - start;
+        fake.typed.push_back(typed.substr(start, length));
+        start += length;
+    }
+    std::minstd_rand chance(static_cast<unsigned>(size));
+    for (int i = 0; i < 4096; ++i) fake.randomNumbers.push_back(static_cast<int>(chance() % 32768));
+    // A day's count can rightly last longer than any fuzzing run can wait.
+    fake.napBudget = 20'000;
+
+    fizz::setHost(fake);
+    try {
+        fizz::playGame();
+    } catch (const fizz::testing::NapBudgetSpent&) {
+        return 0;
+    }
+    // The game ends early only when everything typed has been read; otherwise it has
+    // played to its verdict.
+    const bool reachedVerdict = fake.terminal.find("Your goal was $") != std::string::npos;
+    if (!fake.typed.empty() && !reachedVerdict) __builtin_trap();
+    return 0;
+}
