@@ -1,20 +1,39 @@
 #!/usr/bin/env bash
-# Installs what the tests need, then builds and runs every suite.
+# Installs what the tests need, then builds and runs every suite. Stops at the first
+# suite that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 bash tools/install-test-deps.sh
 
-echo "== Unit and screen tests (warnings are errors)"
-cmake --workflow --preset ci
+suites_passed=0
+suite() {
+    echo
+    echo "== $1"
+    shift
+    "$@"
+    suites_passed=$((suites_passed + 1))
+}
 
-echo "== The same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --workflow --preset sanitize
+fuzz_for_a_minute() {
+    local work
+    work=$(mktemp -d)
+    cp tests/fuzz/corpus/* "$work/"
+    if ! (cd "$work" && "$root/build/fuzz/tests/fuzz/fuzz_game" -max_total_time=60 -timeout=20 -max_len=4096 \
+        -print_final_stats=1 "$work" >"$work/log" 2>&1); then
+        tail -60 "$work/log"
+        echo "the fuzzer found a failure; add the input above to tests/fuzz/corpus once it is fixed"
+        return 1
+    fi
+    grep -E '^Done|stat::number_of_executed_units' "$work/log"
+    rm -rf "$work"
+}
 
-echo "== The fuzz target (clang, libFuzzer): the corpus, then about a minute of fuzzing"
-cmake --workflow --preset fuzz
-fuzz_work=$(mktemp -d)
-trap 'rm -rf "$fuzz_work"' EXIT
-cp tests/fuzz/corpus/* "$fuzz_work/"
-(cd "$fuzz_work" && "$OLDPWD/build/fuzz/tests/fuzz/fuzz_game" -max_total_time=60 -timeout=20 -max_len=4096 \
-    -print_final_stats=1 "$fuzz_work" 2>&1 | tail -3)
+suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
+suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
+suite "The fuzz target (clang, libFuzzer) replays its corpus" cmake --workflow --preset fuzz
+suite "About a minute of fuzzing" fuzz_for_a_minute
+
+echo
+echo "suites: $suites_passed passed, 0 failed"
