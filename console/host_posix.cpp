@@ -129,8 +129,8 @@ public:
     std::time_t now() override { return std::time(nullptr); }
 
     void nap() override {
-        const timespec fiveMilliseconds{0, 5'000'000};
-        nanosleep(&fiveMilliseconds, nullptr);
+        const timespec tenMilliseconds{0, 10'000'000};
+        nanosleep(&tenMilliseconds, nullptr);
     }
 
     void seedRandom(unsigned seed) override { std::srand(seed); }

@@ -35,7 +35,6 @@ void verdict(const GameState& state) {
     const bool won = state.cash >= state.goal * 100;
     out() << in(fBRIGHT_WHITE) << (won ? "Yay! You win. " : "Sorry. You lose. ") << "Your goal was $" << state.goal
           << " and you made $" << state.cash / 100.0 << '\n';
-    flushOutput();
 }
 
 void runGame() {

@@ -260,6 +260,20 @@ TEST(MarketWarnings, WideRangesBringStrikeAndDestructionNotices) {
     }
 }
 
+TEST(Output, EachScreenReachesTheTerminalInOneWrite) {
+    const FakeHost fake = twoDays();
+    ASSERT_FALSE(fake.writesAtBlock.empty());
+    int previous = 0;
+    for (std::size_t block = 0; block < fake.writesAtBlock.size(); ++block) {
+        EXPECT_LE(fake.writesAtBlock[block] - previous, 1) << "writes before blocking point " << block;
+        previous = fake.writesAtBlock[block];
+    }
+    // The whole day status screen, from the clear to the first question, is one write.
+    const std::size_t firstDayScreen = fake.terminal.find("\x1b[H\x1b[2J");
+    EXPECT_LT(fake.beforeRead.at(1), firstDayScreen);
+    EXPECT_EQ(fake.writesAtBlock.at(2) - fake.writesAtBlock.at(1), 1);
+}
+
 TEST(Wait, ReturnsAtTheFirstTickOfTheSecondsCount) {
     const struct {
         std::int32_t seconds;

@@ -1,0 +1,47 @@
+// The real game on the real terminal, with one difference: chance is scripted, so that a
+// benchmark can play the same game every time. Day 1 starts with $19.99 and the cheapest
+// prices; 1 bag, 4 lemons and 2 litres make 8 glasses, and at 1 cent all 8 sell.
+
+#include <deque>
+
+#include "console/host.h"
+#include "console/terminal.h"
+#include "game/game.h"
+
+namespace {
+
+class ScriptedChance final : public fizz::Host {
+public:
+    explicit ScriptedChance(fizz::Host& terminal) : terminal_(terminal) {}
+
+    void write(std::string_view bytes) override { terminal_.write(bytes); }
+    void prepareToRead() override { terminal_.prepareToRead(); }
+    std::size_t read(char* buffer, std::size_t size) override { return terminal_.read(buffer, size); }
+    void prepareForKey() override { terminal_.prepareForKey(); }
+    bool waitForKey() override { return terminal_.waitForKey(); }
+    bool inputIsTerminal() const override { return terminal_.inputIsTerminal(); }
+    bool outputIsTerminal() const override { return terminal_.outputIsTerminal(); }
+    std::optional<fizz::TerminalSize> terminalSize() const override { return terminal_.terminalSize(); }
+    std::time_t now() override { return terminal_.now(); }
+    void nap() override { terminal_.nap(); }
+    void seedRandom(unsigned) override {}
+    int random() override {
+        if (numbers_.empty()) return 0;
+        const int next = numbers_.front();
+        numbers_.pop_front();
+        return next;
+    }
+
+private:
+    fizz::Host& terminal_;
+    std::deque<int> numbers_{999, 0, 0, 0, 99};
+};
+
+}  // namespace
+
+int main() {
+    const auto terminal = fizz::openTerminal();
+    ScriptedChance host(*terminal);
+    fizz::setHost(host);
+    return fizz::playGame();
+}
