@@ -3,7 +3,6 @@
 // each change. Output that is not a terminal gets plain text only.
 
 #include <string>
-#include <unistd.h>
 
 #include "console/console.h"
 #include "console/host.h"
@@ -11,7 +10,11 @@
 
 namespace fizz {
 
-ConsoleHandle hOutput = STDOUT_FILENO;
+#ifdef _WIN32
+ConsoleHandle hOutput = nullptr;  // the tests' terminal on Windows: sequences, no console handle
+#else
+ConsoleHandle hOutput = 1;  // standard output's file descriptor
+#endif
 std::uint32_t cWritten = 0;
 std::int32_t fSuccess = 0;
 ConsoleCoord coord;
@@ -105,17 +108,12 @@ void setCoord(std::int32_t x, std::int32_t y) {
 void clearScreen() {
     if (!drawing()) return;
     detail::appendControl("\x1b[H\x1b[2J");
-    detail::trackMove(0, 0);
-    detail::trackedCursor().lowestTextRow = -1;
+    detail::trackClear();
 }
 
 InputPlace inputPlace() {
     const auto& cursor = detail::trackedCursor();
     return {cursor.column, cursor.row};
-}
-
-void noteEchoed(std::string_view typed) {
-    detail::trackText(typed, detail::terminalWidth(), true);
 }
 
 void wipeTyped(InputPlace place, std::string_view typed) {
@@ -139,20 +137,6 @@ void wipeTyped(InputPlace place, std::string_view typed) {
     moveUpToColumn(cursor.row - place.row, place.column);
     cursor.column = place.column;
     cursor.row = place.row;
-}
-
-void leaveOnFreshLine() {
-    const auto& cursor = detail::trackedCursor();
-    if (drawing() && cursor.rowKnown) {
-        if (cursor.lowestTextRow < 0) {
-            moveCursor(0, 0);
-        } else {
-            moveCursor(0, cursor.lowestTextRow);
-            out() << '\n';
-        }
-    } else if (cursor.column != 0) {
-        out() << '\n';
-    }
 }
 
 namespace detail {

@@ -75,6 +75,21 @@ std::ostream& operator<<(std::ostream& stream, ColorChange change) {
     return stream;
 }
 
+void noteEchoed(std::string_view typed) { detail::trackText(typed, width, true); }
+
+void leaveOnFreshLine() {
+    // Below the lowest row the game drew on since it last cleared the screen; before the
+    // first clear only the column is known.
+    if (cursor.rowKnown && cursor.lowestTextRow >= 0) {
+        setCoord(0, cursor.lowestTextRow);
+        out() << '\n';
+    } else if (cursor.rowKnown) {
+        setCoord(0, 0);
+    } else if (cursor.column != 0) {
+        out() << '\n';
+    }
+}
+
 namespace detail {
 
 void appendControl(std::string_view sequence) { pending.append(sequence); }
@@ -85,6 +100,11 @@ void trackMove(int column, int row) {
     cursor.column = column;
     cursor.row = row;
     cursor.rowKnown = true;
+}
+
+void trackClear() {
+    trackMove(0, 0);
+    cursor.lowestTextRow = -1;
 }
 
 void trackText(std::string_view text, int lineWidth, bool echoed) {

@@ -20,6 +20,7 @@ struct TrackedCursor {
 };
 TrackedCursor& trackedCursor();
 void trackMove(int column, int row);
+void trackClear();
 // Advances over text as a terminal of this width would. Echoed control characters show
 // as two cells (^C), as the terminal driver echoes them.
 void trackText(std::string_view text, int width, bool echoed);
