@@ -5,6 +5,7 @@
 #include "game/screens.h"
 #include "support/fake_host.h"
 #include "support/games.h"
+#include "support/pictures.h"
 #include "support/screen.h"
 
 namespace fizz {
@@ -12,50 +13,14 @@ namespace {
 
 using namespace fizz::testing;
 
-// Two days of a five-day game. Day 1: $18.80 to start, the cheapest prices, 1 bag, 8
-// lemons and 4 litres bought, 7 glasses sold at 50 cents. That leaves day 2 with 4.5
-// lemons, 2.25 litres, 1 - 7/196 bags and $15.30, and prices of 735, 20 and 12 cents.
-// Day 2 buys 1 bag, 10 lemons and 2 litres and sells 7 glasses at 25 cents.
-FakeHost twoDays() {
-    FakeHost fake = scriptedGame({"5\n", "100\n", "1\n", "8\n", "4\n", "50\n", "1\n", "10\n", "2\n", "25\n"},
-                                 {880, 0, 0, 0, 3, 2, 15, 135, 0});
-    return play(fake);
-}
-
-constexpr int daySugarRead = 6;  // reads: days, goal, then four a day
-constexpr int dayPriceRead = 9;
-
 Screen screenUpTo(const FakeHost& fake, std::size_t length) {
     return Screen(std::string_view(fake.terminal).substr(0, length));
 }
 
 TEST(DayStatusScreen, ShowsTheDayWithItsPricesAndNews) {
-    const FakeHost fake = twoDays();
+    const FakeHost fake = twoDaysOfTheExamples();
     const Screen screen = screenUpTo(fake, fake.beforeRead.at(daySugarRead));
-    EXPECT_EQ(screen.rows(0, 22), trimmed({
-        "",
-        "-------------- DAY 2 / 5 --------------",
-        "| Your current inventory:             |      Global Market Warnings",
-        "|       Number of Lemons:       4.5     |    ----------------------",
-        "|       Litres of Water:        2.25     |",
-        "|       Bags of Sugar:          0.964286     Bulgaria is now exporting ",
-        "|       Total Cash              $15.3|       millions of lemons! CHEAP!!!!",
-        "| Max # Glasses You Can Sell:   9     |",
-        "----------------------------------------",
-        "",
-        "____________________________________________",
-        "|                                           |",
-        "|               GROCERY STORE               |",
-        "|               Sugar :  $7.35              |",
-        "|               Water :  $0.2              |",
-        "|               Lemons:  $0.12              |",
-        "|___________________________________________|",
-        " |                                         |",
-        " | How many bags of sugar would you like?  |",
-        " |                                         |",
-        " |                                         |",
-        " |_________________________________________|",
-    }));
+    EXPECT_EQ(screen.rows(0, 22), trimmed(dayStatusExample()));
     EXPECT_EQ(screen.cursor(), std::make_pair(20, 20));
 
     const struct {
@@ -78,7 +43,7 @@ TEST(DayStatusScreen, ShowsTheDayWithItsPricesAndNews) {
 }
 
 TEST(PurchasesScreen, UpdatesFiguresInPlaceAndAsksThePrice) {
-    const FakeHost fake = twoDays();
+    const FakeHost fake = twoDaysOfTheExamples();
     const Screen screen = screenUpTo(fake, fake.afterEcho.at(dayPriceRead));
     EXPECT_EQ(screen.rows(0, 22), trimmed({
         "",
@@ -113,7 +78,7 @@ TEST(PurchasesScreen, UpdatesFiguresInPlaceAndAsksThePrice) {
 }
 
 TEST(StandScreen, CountsTheSalesAndShowsTheIncome) {
-    const FakeHost fake = twoDays();
+    const FakeHost fake = twoDaysOfTheExamples();
     ASSERT_EQ(fake.atKeyWait.size(), 2u);
     const Screen screen = screenUpTo(fake, fake.atKeyWait[1]);
     EXPECT_EQ(screen.rows(0, 17), trimmed({
@@ -151,7 +116,7 @@ TEST(StandScreen, CountsTheSalesAndShowsTheIncome) {
 }
 
 TEST(StandScreen, CountsNGlassesInNPlusOneSteps) {
-    const FakeHost fake = twoDays();
+    const FakeHost fake = twoDaysOfTheExamples();
     // Day 1 and day 2 each sold 7: eight waits of one tick each, and each step shown
     // before its wait.
     EXPECT_EQ(fake.naps, 16);
@@ -261,7 +226,7 @@ TEST(MarketWarnings, WideRangesBringStrikeAndDestructionNotices) {
 }
 
 TEST(Output, EachScreenReachesTheTerminalInOneWrite) {
-    const FakeHost fake = twoDays();
+    const FakeHost fake = twoDaysOfTheExamples();
     ASSERT_FALSE(fake.writesAtBlock.empty());
     int previous = 0;
     for (std::size_t block = 0; block < fake.writesAtBlock.size(); ++block) {

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   strace
   man-db groff-base dpkg-dev file
+  mingw-w64 wine64 wine
 )
 
 missing=()

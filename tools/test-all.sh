@@ -30,10 +30,18 @@ fuzz_for_a_minute() {
     rm -rf "$work"
 }
 
+windows_under_wine() {
+    export WINEDEBUG=-all
+    # A new machine has no Wine prefix yet; making it first keeps that out of the tests' time.
+    wineboot --init >/dev/null 2>&1 || true
+    cmake --workflow --preset windows
+}
+
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
 suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
 suite "The fuzz target (clang, libFuzzer) replays its corpus" cmake --workflow --preset fuzz
 suite "About a minute of fuzzing" fuzz_for_a_minute
+suite "The Windows build (MinGW-w64), its tests under Wine" windows_under_wine
 
 echo
 echo "suites: $suites_passed passed, 0 failed"

@@ -10,6 +10,7 @@ namespace fizz::testing {
 void FakeHost::write(std::string_view bytes) {
     ++writeCalls;
     terminal.append(bytes);
+    if (onTerminalBytes) onTerminalBytes(bytes);
 }
 
 std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
@@ -23,7 +24,10 @@ std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
     std::string& next = typed.front();
     const std::size_t count = std::min(capacity, next.size());
     std::memcpy(buffer, next.data(), count);
-    if (inputTty) terminal.append(next, 0, count);  // the terminal echoes what is typed
+    if (inputTty) {  // the terminal echoes what is typed
+        terminal.append(next, 0, count);
+        if (onTerminalBytes) onTerminalBytes(std::string_view(next).substr(0, count));
+    }
     afterEcho.push_back(terminal.size());
     next.erase(0, count);
     if (next.empty()) typed.pop_front();

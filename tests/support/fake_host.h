@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     long long napBudget = -1;
 
     std::string terminal;
+    // Also told of every byte the terminal receives, where a test keeps a console of its own.
+    std::function<void(std::string_view)> onTerminalBytes;
     int writeCalls = 0;
     int reads = 0;
     int naps = 0;

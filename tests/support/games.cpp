@@ -9,13 +9,19 @@ FakeHost scriptedGame(std::vector<std::string> typed, std::vector<int> randomNum
     return fake;
 }
 
+FakeHost twoDaysOfTheExamples() {
+    FakeHost fake = scriptedGame({"5\n", "100\n", "1\n", "8\n", "4\n", "50\n", "1\n", "10\n", "2\n", "25\n"},
+                                 {880, 0, 0, 0, 3, 2, 15, 135, 0});
+    return play(fake);
+}
+
 OneDay oneDayEndingWith(int cents, const std::string& goal) {
     // Starting cash 1000 + (cents mod 10); lemons at 10 cents, and a negative number of
     // lemons bought pays their price back. The stock is then below zero, nothing sells.
     const int start = 1000 + cents % 10;
-    const int lemonsSoldBack = (cents - start) / 10;
+    const int lemonsBought = -(cents - start) / 10;
     return {
-        {"1\n", goal + "\n", "0\n", "-" + std::to_string(lemonsSoldBack) + "\n", "0\n", "0\n"},
+        {"1\n", goal + "\n", "0\n", std::to_string(lemonsBought).append("\n"), "0\n", "0\n"},
         {start - 1000, 0, 0, 0, 0},
     };
 }

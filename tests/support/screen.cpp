@@ -1,17 +1,7 @@
 #include "support/screen.h"
 
-#include <vterm.h>
-
 namespace fizz::testing {
 namespace {
-
-void appendUtf8(std::string& text, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        text.push_back(static_cast<char>(codePoint));
-    } else {
-        text.push_back('?');
-    }
-}
 
 std::string trimRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -21,13 +11,11 @@ std::string trimRight(std::string text) {
 }  // namespace
 
 Screen::Screen(std::string_view bytes, int rows, int columns)
-    : terminal_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
-    vterm_set_utf8(terminal_, 1);
-    vterm_screen_reset(vterm_obtain_screen(terminal_), 1);
+    : emulator_(makeEmulator(rows, columns)), rows_(rows), columns_(columns) {
     feed(bytes);
 }
 
-Screen::~Screen() { vterm_free(terminal_); }
+Screen::~Screen() = default;
 
 void Screen::feed(std::string_view bytes) {
     std::string translated;
@@ -36,17 +24,12 @@ void Screen::feed(std::string_view bytes) {
         if (c == '\n') translated.push_back('\r');
         translated.push_back(c);
     }
-    vterm_input_write(terminal_, translated.data(), translated.size());
+    emulator_->input(translated);
 }
 
 std::string Screen::row(int row) const {
     std::string text;
-    VTermScreen* screen = vterm_obtain_screen(terminal_);
-    for (int column = 0; column < columns_; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-        appendUtf8(text, cell.chars[0] == 0 ? ' ' : cell.chars[0]);
-    }
+    for (int column = 0; column < columns_; ++column) text.push_back(emulator_->characterAt(column, row));
     return trimRight(text);
 }
 
@@ -57,19 +40,13 @@ std::vector<std::string> Screen::rows(int first, int count) const {
 }
 
 int Screen::colorAt(int column, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(vterm_obtain_screen(terminal_), VTermPos{row, column}, &cell);
-    if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
-    const int index = cell.fg.indexed.idx;
+    const int index = emulator_->colorIndexAt(column, row);
+    if (index < 0) return -1;
     // Terminal colour numbers keep red in bit 0 and blue in bit 2; the console the reverse.
     return (index & 8) | ((index & 1) ? 4 : 0) | (index & 2) | ((index & 4) ? 1 : 0);
 }
 
-std::pair<int, int> Screen::cursor() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
-    return {position.col, position.row};
-}
+std::pair<int, int> Screen::cursor() const { return emulator_->cursor(); }
 
 std::vector<std::string> trimmed(std::vector<std::string> lines) {
     for (auto& line : lines) line = trimRight(line);

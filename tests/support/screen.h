@@ -1,15 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-struct VTerm;
 
 namespace fizz::testing {
 
-// A real terminal emulator of fixed size, fed with what the game sent. Line feeds are
-// fed as carriage return + line feed, as the terminal driver delivers them.
+// A terminal emulator of fixed size, fed with what the game sent. Line feeds are fed as
+// carriage return + line feed, as the terminal driver delivers them. It is libvterm where
+// that library is available, and a small terminal model of our own elsewhere.
 class Screen {
 public:
     explicit Screen(std::string_view bytes = {}, int rows = 25, int columns = 80);
@@ -26,11 +27,24 @@ public:
     // The cursor as (column, row).
     std::pair<int, int> cursor() const;
 
+    // What the two emulators provide.
+    class Emulator {
+    public:
+        virtual ~Emulator() = default;
+        virtual void input(std::string_view bytes) = 0;
+        virtual char characterAt(int column, int row) const = 0;
+        // Terminal colour index 0-15 of the character, or -1 for the default colour.
+        virtual int colorIndexAt(int column, int row) const = 0;
+        virtual std::pair<int, int> cursor() const = 0;
+    };
+
 private:
-    VTerm* terminal_;
+    std::unique_ptr<Emulator> emulator_;
     int rows_;
     int columns_;
 };
+
+std::unique_ptr<Screen::Emulator> makeEmulator(int rows, int columns);
 
 // Trailing blanks removed, as rows come back from Screen::row.
 std::vector<std::string> trimmed(std::vector<std::string> lines);

@@ -1,0 +1,109 @@
+#include <cstdlib>
+#include <ctime>
+
+#include "console/terminal.h"
+#include "console/windows_console_api.h"
+
+namespace fizz {
+namespace {
+
+// What the console control handler may touch; it runs on a thread of its own.
+HANDLE consoleOutput = INVALID_HANDLE_VALUE;
+bool outputIsConsole = false;
+WORD originalAttributes = 0;
+
+void giveColorsBack() {
+    if (outputIsConsole) SetConsoleTextAttribute(consoleOutput, originalAttributes);
+}
+
+// Ctrl-C, Ctrl-Break, closing the window, logging off: the console gets its colours back,
+// then the default handler ends the process as it always would.
+BOOL WINAPI onConsoleControl(DWORD) {
+    giveColorsBack();
+    return FALSE;
+}
+
+class WindowsConsole final : public Host {
+public:
+    WindowsConsole() : input_(GetStdHandle(STD_INPUT_HANDLE)) {
+        consoleOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD mode = 0;
+        inputIsConsole_ = GetConsoleMode(input_, &mode) != 0;
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        outputIsConsole = GetConsoleMode(consoleOutput, &mode) != 0 && GetConsoleScreenBufferInfo(consoleOutput, &info);
+        originalAttributes = info.wAttributes;
+        SetConsoleCtrlHandler(onConsoleControl, TRUE);
+    }
+
+    ~WindowsConsole() override {
+        giveColorsBack();
+        SetConsoleCtrlHandler(onConsoleControl, FALSE);
+    }
+
+    WindowsConsole(const WindowsConsole&) = delete;
+    WindowsConsole& operator=(const WindowsConsole&) = delete;
+
+    void write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            DWORD written = 0;
+            const auto chunk = static_cast<DWORD>(bytes.size() > 65536 ? 65536 : bytes.size());
+            if (!WriteFile(consoleOutput, bytes.data(), chunk, &written, nullptr) || written == 0) return;
+            bytes.remove_prefix(written);
+        }
+    }
+
+    // The console echoes only while a read is pending, so keys pressed while the game was
+    // busy sit unseen in its input buffer; they are dropped, as on other terminals.
+    void prepareToRead() override {
+        if (inputIsConsole_) FlushConsoleInputBuffer(input_);
+    }
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        DWORD got = 0;
+        const auto wanted = static_cast<DWORD>(size > 65536 ? 65536 : size);
+        if (!ReadFile(input_, buffer, wanted, &got, nullptr)) return 0;
+        // Ctrl-Z at the start of a line is how a console user ends the input.
+        if (inputIsConsole_ && got > 0 && buffer[0] == '\x1a') return 0;
+        return got;
+    }
+
+    void prepareForKey() override {
+        if (inputIsConsole_) FlushConsoleInputBuffer(input_);
+    }
+
+    bool waitForKey() override {
+        for (;;) {
+            INPUT_RECORD record{};
+            DWORD count = 0;
+            if (!ReadConsoleInputA(input_, &record, 1, &count) || count == 0) return false;
+            if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+            const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+            if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL) continue;
+            return true;
+        }
+    }
+
+    bool inputIsTerminal() const override { return inputIsConsole_; }
+    bool outputIsTerminal() const override { return outputIsConsole; }
+
+    std::optional<TerminalSize> terminalSize() const override {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (!outputIsConsole || !GetConsoleScreenBufferInfo(consoleOutput, &info)) return std::nullopt;
+        return TerminalSize{info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+    }
+
+    std::time_t now() override { return std::time(nullptr); }
+    void nap() override { Sleep(10); }
+    void seedRandom(unsigned seed) override { std::srand(seed); }
+    int random() override { return std::rand(); }
+
+private:
+    HANDLE input_;
+    bool inputIsConsole_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> openTerminal() { return std::make_unique<WindowsConsole>(); }
+
+}  // namespace fizz

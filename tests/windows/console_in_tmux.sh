@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The Windows game under Wine in a real terminal: Wine's console turns the console API's
+# attributes and cursor moves into the terminal's, so the first day screen shows in place
+# and in colour.
+source "$(dirname "$0")/../terminal/lib.sh"
+export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}
+
+start_shell
+type_line "clear; WINEDEBUG=-all WINEPREFIX=$WINEPREFIX HOME=$HOME wine $GAME"
+wait_for "Welcome to the Fizzwhistleton" 120
+expect_colored_screen_has $'\e[95m---------------------------------'
+wait_for "to run the stand for?"
+type_line "1"
+wait_for "in that time? \$"
+type_line "bad"
+wait_for_cursor "47,4"
+type_line "0"
+wait_for "How many bags of sugar would you like?" 30
+wait_for_cursor "20,20"
+
+expect_eq "$(row 1)" "-------------- DAY 1 / 1 --------------" "header"
+expect_eq "$(row 2)" "| Your current inventory:             |      Global Market Warnings" "inventory"
+expect_eq "$(row 7)" "| Max # Glasses You Can Sell:   0     |" "capacity"
+expect_eq "$(row 12)" "|               GROCERY STORE               |" "store"
+expect_eq "$(row 18)" " | How many bags of sugar would you like?  |" "first question"
+expect_eq "$(row 21)" " |_________________________________________|" "box"
+expect_colored_screen_has $'DAY \e[95m1\e[97m / \e[95m1\e[97m'
+expect_colored_screen_has $'\e[93mGlobal Market Warnings'
+expect_colored_screen_has $'\e[94m____________________________________________'
+expect_colored_screen_has $'\e[93mHow many bags of sugar would you like?'
+
+keys -l "1"
+wait_for " |                  1"
+expect_colored_screen_has $'\e[96m1'
+finish
