@@ -45,13 +45,6 @@ std::string colorSequence(int attribute) {
     return "\x1b[" + std::to_string(foregroundCode) + ";" + std::to_string(backgroundCode) + "m";
 }
 
-void applyAttribute() {
-    const int attribute = (foregroundColor | backgroundColor) & 0xFF;
-    if (!drawing() || attribute == appliedAttribute) return;
-    detail::appendControl(colorSequence(attribute));
-    appliedAttribute = attribute;
-}
-
 void moveCursor(int column, int row) {
     detail::appendControl("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H");
     detail::trackMove(column, row);
@@ -73,29 +66,13 @@ void initScreen(std::uint16_t foreground, std::uint16_t background) {
     if (drawing()) {
         detail::appendControl("\x1b" "7\x1b[H");
         appliedAttribute = unknownAttribute;
-        applyAttribute();
+        detail::applyAttribute();
         detail::appendControl("\x1b[J\x1b" "8");
         appliedAttribute = unknownAttribute;
     }
     cWritten = 2000;
     fSuccess = drawing() ? 1 : 0;
-    applyAttribute();
-}
-
-void setForegroundColor(std::uint16_t color) {
-    foregroundColor = color;
-    applyAttribute();
-}
-
-void setBackgroundColor(std::uint16_t color) {
-    backgroundColor = color;
-    applyAttribute();
-}
-
-void setColors(std::uint16_t foreground, std::uint16_t background) {
-    foregroundColor = foreground;
-    backgroundColor = background;
-    applyAttribute();
+    detail::applyAttribute();
 }
 
 void setCoord(std::int32_t x, std::int32_t y) {
@@ -140,6 +117,13 @@ void wipeTyped(InputPlace place, std::string_view typed) {
 }
 
 namespace detail {
+
+void applyAttribute() {
+    const int attribute = (foregroundColor | backgroundColor) & 0xFF;
+    if (!drawing() || attribute == appliedAttribute) return;
+    detail::appendControl(colorSequence(attribute));
+    appliedAttribute = attribute;
+}
 
 void resetBackend() {
     appliedAttribute = unknownAttribute;

@@ -31,12 +31,6 @@ bool drawing() { return host().outputIsTerminal(); }
 
 COORD toCoord(int column, int row) { return COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}; }
 
-void applyAttribute() {
-    if (!drawing()) return;
-    flushOutput();
-    windowsConsoleApi().setTextAttribute(hOutput, static_cast<WORD>(foregroundColor | backgroundColor));
-}
-
 }  // namespace
 
 void initScreen(std::uint16_t foreground, std::uint16_t background) {
@@ -53,22 +47,6 @@ void initScreen(std::uint16_t foreground, std::uint16_t background) {
     fSuccess = api.fillAttribute(hOutput, attribute, 2000, toCoord(coord.X, coord.Y), &written);
     cWritten = written;
     api.setTextAttribute(hOutput, attribute);
-}
-
-void setForegroundColor(std::uint16_t color) {
-    foregroundColor = color;
-    applyAttribute();
-}
-
-void setBackgroundColor(std::uint16_t color) {
-    backgroundColor = color;
-    applyAttribute();
-}
-
-void setColors(std::uint16_t foreground, std::uint16_t background) {
-    foregroundColor = foreground;
-    backgroundColor = background;
-    applyAttribute();
 }
 
 void setCoord(std::int32_t x, std::int32_t y) {
@@ -122,6 +100,12 @@ void wipeTyped(InputPlace place, std::string_view typed) {
 }
 
 namespace detail {
+
+void applyAttribute() {
+    if (!drawing()) return;
+    flushOutput();
+    windowsConsoleApi().setTextAttribute(hOutput, static_cast<WORD>(foregroundColor | backgroundColor));
+}
 
 void resetBackend() {
     foregroundColor = 0;

@@ -65,6 +65,22 @@ void flushOutput() {
     pending.clear();
 }
 
+void setForegroundColor(std::uint16_t color) {
+    foregroundColor = color;
+    detail::applyAttribute();
+}
+
+void setBackgroundColor(std::uint16_t color) {
+    backgroundColor = color;
+    detail::applyAttribute();
+}
+
+void setColors(std::uint16_t foreground, std::uint16_t background) {
+    foregroundColor = foreground;
+    backgroundColor = background;
+    detail::applyAttribute();
+}
+
 std::ostream& operator<<(std::ostream& stream, CursorMove move) {
     setCoord(move.x, move.y);
     return stream;

@@ -26,6 +26,9 @@ void trackClear();
 void trackText(std::string_view text, int width, bool echoed);
 
 int terminalWidth();
+// Gives the console the attribute foregroundColor | backgroundColor (platform backend).
+void applyAttribute();
+
 // Forgets what the platform backend knows of the terminal; called when a new host is set.
 void resetBackend();
 
