@@ -21,11 +21,11 @@ screen | grep -q '^EXIT=0$' || fail "the piped game ends with status 0 on a fres
 
 start_shell
 type_line "clear; $GAME | cat > $WORK/piped.txt; echo \"EXIT=\$?\""
-wait_for_reading
-type_line "1"
-wait_for_reading
-type_line "0"
-wait_for_reading
+# The screen shows nothing of the game, so its output in the file says where it is.
+file_shows() { grep -qF -- "$1" "$WORK/piped.txt" 2>/dev/null; }
+poll_until "the welcome never reached the pipe" 10 file_shows "to run the stand for?"
+type_line "1 0"
+poll_until "the day screen never reached the pipe" 10 file_shows "How many bags of sugar would you like?"
 keys C-d
 wait_for "EXIT=0"
 grep -q $'\e' "$WORK/piped.txt" && fail "control sequences in output to a pipe"
