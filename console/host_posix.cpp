@@ -22,7 +22,7 @@ termios quietSettings{};
 termios oneKeySettings{};
 
 constexpr char restoreColors[] = "\x1b[0m\x1b[?25h";
-constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
