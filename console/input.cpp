@@ -60,8 +60,12 @@ void dropRestOfLine(std::string& typedHere) {
 
 template <typename Number, typename Scan>
 Number readNumber(Scan scan) {
-    // Only what is typed once the question is on the screen answers it.
-    if (pending.empty()) host().prepareToRead();
+    // Unless the line typed last holds more, only what is typed once the question is on
+    // the screen answers it.
+    if (pending.find_first_not_of(" \t\r\v\f\n") == std::string::npos) {
+        pending.clear();
+        host().prepareToRead();
+    }
     const InputPlace place = inputPlace();
     std::string typedHere;
     auto startAgain = [&] {

@@ -4,11 +4,10 @@
 
 #include "console/console.h"
 #include "console/host.h"
+#include "console/input.h"
 #include "console/terminal_text.h"
 
 namespace fizz {
-
-void resetInput();  // console/input.cpp
 
 namespace {
 

@@ -115,6 +115,18 @@ TEST(ReadInteger, LeavesTheRestOfTheLineForTheNextRead) {
     EXPECT_EQ(fake.reads, 3);
 }
 
+TEST(ReadInteger, DropsKeysPressedWhileBusyUnlessTheLastLineHoldsMore) {
+    FakeHost fake;
+    fake.typed = {"1 2\n", "3\n"};
+    setHost(fake);
+    EXPECT_EQ(readInteger(), 1);
+    EXPECT_EQ(fake.preparedReads, 1);
+    EXPECT_EQ(readInteger(), 2);
+    EXPECT_EQ(fake.preparedReads, 1) << "the rest of the line answers the next question";
+    EXPECT_EQ(readInteger(), 3);
+    EXPECT_EQ(fake.preparedReads, 2) << "once the line is used up, earlier keys are dropped";
+}
+
 // What the player sees at a prompt after typing something that is not a number, and
 // then 7: the rubbish is gone and the 7 stands where the rubbish began.
 struct WipeCase {
