@@ -15,13 +15,6 @@ ConsoleHandle hOutput = nullptr;  // the tests' terminal on Windows: sequences, 
 #else
 ConsoleHandle hOutput = 1;  // standard output's file descriptor
 #endif
-std::uint32_t cWritten = 0;
-std::int32_t fSuccess = 0;
-ConsoleCoord coord;
-ConsoleCoord coord2;
-std::uint16_t foregroundColor = 0;
-std::uint16_t backgroundColor = 0;
-char chFillChar = 0;
 
 namespace {
 
@@ -127,10 +120,6 @@ void applyAttribute() {
 
 void resetBackend() {
     appliedAttribute = unknownAttribute;
-    foregroundColor = 0;
-    backgroundColor = 0;
-    coord = {};
-    coord2 = {};
 }
 
 }  // namespace detail

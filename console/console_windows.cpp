@@ -17,13 +17,6 @@ WindowsConsoleApi& windowsConsoleApi() {
 
 // Fetched during start-up, before the program entry runs, and never closed.
 ConsoleHandle hOutput = windowsConsoleApi().getStdHandle(STD_OUTPUT_HANDLE);
-std::uint32_t cWritten = 0;
-std::int32_t fSuccess = 0;
-ConsoleCoord coord;
-ConsoleCoord coord2;
-std::uint16_t foregroundColor = 0;
-std::uint16_t backgroundColor = 0;
-char chFillChar = 0;
 
 namespace {
 
@@ -107,12 +100,8 @@ void applyAttribute() {
     windowsConsoleApi().setTextAttribute(hOutput, static_cast<WORD>(foregroundColor | backgroundColor));
 }
 
-void resetBackend() {
-    foregroundColor = 0;
-    backgroundColor = 0;
-    coord = {};
-    coord2 = {};
-}
+// The console itself keeps the attribute; there is nothing to forget.
+void resetBackend() {}
 
 }  // namespace detail
 }  // namespace fizz

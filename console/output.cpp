@@ -9,6 +9,15 @@
 
 namespace fizz {
 
+// The console state both backends share; each backend defines its own hOutput.
+std::uint32_t cWritten = 0;
+std::int32_t fSuccess = 0;
+ConsoleCoord coord;
+ConsoleCoord coord2;
+std::uint16_t foregroundColor = 0;
+std::uint16_t backgroundColor = 0;
+char chFillChar = 0;
+
 namespace {
 
 Host* currentHost = nullptr;
@@ -50,6 +59,10 @@ void setHost(Host& newHost) {
     pending.clear();
     cursor = {};
     textStream.clear();
+    foregroundColor = 0;
+    backgroundColor = 0;
+    coord = {};
+    coord2 = {};
     const auto size = newHost.terminalSize();
     width = size && size->columns > 0 ? size->columns : 80;
     detail::resetBackend();

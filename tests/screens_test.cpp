@@ -17,16 +17,24 @@ Screen screenUpTo(const FakeHost& fake, std::size_t length) {
     return Screen(std::string_view(fake.terminal).substr(0, length));
 }
 
+struct ColorCheck {
+    int column;
+    int row;
+    int color;
+    const char* what;
+};
+
+void expectColors(const Screen& screen, std::initializer_list<ColorCheck> checks) {
+    for (const auto& check : checks) EXPECT_EQ(screen.colorAt(check.column, check.row), check.color) << check.what;
+}
+
 TEST(DayStatusScreen, ShowsTheDayWithItsPricesAndNews) {
     const FakeHost fake = twoDaysOfTheExamples();
     const Screen screen = screenUpTo(fake, fake.beforeRead.at(daySugarRead));
     EXPECT_EQ(screen.rows(0, 22), trimmed(dayStatusExample()));
     EXPECT_EQ(screen.cursor(), std::make_pair(20, 20));
 
-    const struct {
-        int column, row, color;
-        const char* what;
-    } colors[] = {
+    expectColors(screen, {
         {0, 1, fBRIGHT_WHITE, "header rule"},     {19, 1, fBRIGHT_PURPLE, "day"},
         {21, 1, fBRIGHT_WHITE, "slash"},          {23, 1, fBRIGHT_PURPLE, "number of days"},
         {25, 1, fBRIGHT_WHITE, "header rule"},    {2, 2, fBRIGHT_WHITE, "inventory"},
@@ -38,8 +46,7 @@ TEST(DayStatusScreen, ShowsTheDayWithItsPricesAndNews) {
         {16, 14, fYELLOW, "water label"},         {25, 14, fBRIGHT_TEAL, "water price"},
         {16, 15, fYELLOW, "lemon label"},         {27, 15, fBRIGHT_TEAL, "lemon price"},
         {1, 21, fBRIGHT_BLUE, "prompt box"},      {3, 18, fYELLOW, "prompt"},
-    };
-    for (const auto& c : colors) EXPECT_EQ(screen.colorAt(c.column, c.row), c.color) << c.what;
+    });
 }
 
 TEST(PurchasesScreen, UpdatesFiguresInPlaceAndAsksThePrice) {
@@ -69,12 +76,14 @@ TEST(PurchasesScreen, UpdatesFiguresInPlaceAndAsksThePrice) {
         " |                  2                      |",
         " |_________________________________________|",
     }));
-    EXPECT_EQ(screen.colorAt(33, 6), fBRIGHT_GREEN) << "cash after a purchase";
-    EXPECT_EQ(screen.colorAt(32, 3), fBRIGHT_WHITE) << "new stock";
-    EXPECT_EQ(screen.colorAt(20, 20), fBRIGHT_TEAL) << "typed amount";
-    EXPECT_EQ(screen.colorAt(45, 2), fBRIGHT_WHITE) << "price question";
-    EXPECT_EQ(screen.colorAt(45, 4), fBRIGHT_WHITE) << "typed price";
-    EXPECT_EQ(screen.colorAt(69, 5), fYELLOW) << "remains of the notice";
+    expectColors(screen, {
+        {33, 6, fBRIGHT_GREEN, "cash after a purchase"},
+        {32, 3, fBRIGHT_WHITE, "new stock"},
+        {20, 20, fBRIGHT_TEAL, "typed amount"},
+        {45, 2, fBRIGHT_WHITE, "price question"},
+        {45, 4, fBRIGHT_WHITE, "typed price"},
+        {69, 5, fYELLOW, "remains of the notice"},
+    });
 }
 
 TEST(StandScreen, CountsTheSalesAndShowsTheIncome) {
@@ -100,10 +109,7 @@ TEST(StandScreen, CountsTheSalesAndShowsTheIncome) {
         "",
         "Press any key to continue . . .",
     }));
-    const struct {
-        int column, row, color;
-        const char* what;
-    } colors[] = {
+    expectColors(screen, {
         {0, 0, fBRIGHT_BLUE, "stand"},         {10, 2, fYELLOW, "open sign"},
         {15, 2, fBRIGHT_BLUE, "stand"},        {5, 6, fYELLOW, "name"},
         {8, 7, fBRIGHT_RED, "price"},          {12, 7, fBRIGHT_RED, "cents"},
@@ -111,8 +117,7 @@ TEST(StandScreen, CountsTheSalesAndShowsTheIncome) {
         {31, 12, fBRIGHT_TEAL, "count"},       {0, 14, fBRIGHT_WHITE, "income label"},
         {31, 14, fBRIGHT_TEAL, "dollar sign"}, {32, 14, fBRIGHT_TEAL, "income"},
         {0, 16, fBRIGHT_WHITE, "pause prompt"},
-    };
-    for (const auto& c : colors) EXPECT_EQ(screen.colorAt(c.column, c.row), c.color) << c.what;
+    });
 }
 
 TEST(StandScreen, CountsNGlassesInNPlusOneSteps) {
