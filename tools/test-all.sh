@@ -32,8 +32,9 @@ fuzz_for_a_minute() {
 
 windows_under_wine() {
     export WINEDEBUG=-all
-    # A new machine has no Wine prefix yet; making it first keeps that out of the tests' time.
-    wineboot --init >/dev/null 2>&1 || true
+    # A new machine has no Wine prefix yet; making it first keeps that out of the tests'
+    # time. Nothing here needs Wine's .NET or HTML engines, so it is not offered them.
+    WINEDLLOVERRIDES="mscoree,mshtml=" timeout 600 wineboot --init >/dev/null 2>&1 || true
     cmake --workflow --preset windows
 }
 
