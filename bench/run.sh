@@ -50,7 +50,7 @@ play_day() {
     answer "Please enter the price" 1
     wait_for "Sales for the day are:"
     local pid start_cpu start_wall
-    pid=$(pgrep -n -f "^$GAME\$")
+    pid=$(pgrep -s "$(tm display -p '#{pane_pid}')" -f "^$GAME\$")
     start_cpu=$(cpu_seconds "$pid")
     start_wall=$(now)
     wait_for "Press any key to continue" 30

@@ -39,7 +39,8 @@ colored_screen() { tm capture-pane -p -e; }
 row() { screen | sed -n "$(($1 + 1))p"; }
 cursor() { tm display -p '#{cursor_x},#{cursor_y}'; }
 cursor_visible() { tm display -p '#{cursor_flag}'; }
-game_pid() { pgrep -f -n "^$GAME\$"; }
+# The game started in this test's own window: other tests may be running games too.
+game_pid() { pgrep -s "$(tm display -p '#{pane_pid}')" -f "^$GAME\$"; }
 
 fail() {
     echo "FAIL: $*" >&2
