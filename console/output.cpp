@@ -145,10 +145,8 @@ void trackText(std::string_view text, int lineWidth, bool echoed) {
             cursor.column = 0;
         } else if (c == '\t') {
             cursor.column = std::min((cursor.column / 8 + 1) * 8, lineWidth - 1);
-        } else if (isContinuationByte(c)) {
-            continue;
-        } else if (isControl(c) && !echoed) {
-            continue;
+        } else if (isContinuationByte(c) || (isControl(c) && !echoed)) {
+            continue;  // takes no cell of its own
         } else {
             const int cells = isControl(c) ? 2 : 1;
             for (int i = 0; i < cells; ++i) {
