@@ -88,11 +88,7 @@ public:
 
     void write(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
-    void prepareToRead() override {
-        if (!inputIsTty) return;
-        tcflush(STDIN_FILENO, TCIFLUSH);
-        settle(savedSettings);
-    }
+    void prepareToRead() override { startListening(savedSettings); }
 
     std::size_t read(char* buffer, std::size_t size) override {
         settle(savedSettings);
@@ -101,11 +97,7 @@ public:
         return got;
     }
 
-    void prepareForKey() override {
-        if (!inputIsTty) return;
-        tcflush(STDIN_FILENO, TCIFLUSH);
-        settle(oneKeySettings);
-    }
+    void prepareForKey() override { startListening(oneKeySettings); }
 
     bool waitForKey() override {
         char key = 0;
@@ -139,6 +131,13 @@ public:
 private:
     static void settle(const termios& settings) {
         if (inputIsTty) tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    }
+
+    // Drops keys pressed before now and puts the terminal in the mode of what comes next.
+    static void startListening(const termios& settings) {
+        if (!inputIsTty) return;
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        settle(settings);
     }
 
     static std::size_t readSome(char* buffer, std::size_t size) {

@@ -54,9 +54,7 @@ public:
 
     // The console echoes only while a read is pending, so keys pressed while the game was
     // busy sit unseen in its input buffer; they are dropped, as on other terminals.
-    void prepareToRead() override {
-        if (inputIsConsole_) FlushConsoleInputBuffer(input_);
-    }
+    void prepareToRead() override { dropTypedAhead(); }
 
     std::size_t read(char* buffer, std::size_t size) override {
         DWORD got = 0;
@@ -67,9 +65,7 @@ public:
         return got;
     }
 
-    void prepareForKey() override {
-        if (inputIsConsole_) FlushConsoleInputBuffer(input_);
-    }
+    void prepareForKey() override { dropTypedAhead(); }
 
     bool waitForKey() override {
         for (;;) {
@@ -98,6 +94,10 @@ public:
     int random() override { return std::rand(); }
 
 private:
+    void dropTypedAhead() {
+        if (inputIsConsole_) FlushConsoleInputBuffer(input_);
+    }
+
     HANDLE input_;
     bool inputIsConsole_ = false;
 };

@@ -153,9 +153,9 @@ double readDecimal() { return readNumber<double>(scanDecimal); }
 
 void pause() {
     const bool waits = host().inputIsTerminal();
-    // With the input at its end there is no key to wait for.
-    if (waits && inputEnded) throw EndOfInput{};
     if (waits) {
+        // With the input at its end there is no key to wait for.
+        if (inputEnded) throw EndOfInput{};
         // The key must be one pressed after the prompt appeared, not typed earlier.
         pending.clear();
         host().prepareForKey();

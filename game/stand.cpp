@@ -37,12 +37,13 @@ std::int32_t addSaturating(std::int32_t cash, std::int64_t income) {
 
 void wait(std::int32_t seconds) {
     flushOutput();
+    const auto wanted = static_cast<float>(seconds);
     float elapsed = 0;
     const std::time_t start = host().now();
-    while (static_cast<float>(seconds) > elapsed) {
+    while (wanted > elapsed) {
         elapsed = static_cast<float>(std::difftime(host().now(), start));
         elapsed = elapsed + elapsed;
-        if (static_cast<float>(seconds) > elapsed) host().nap();
+        if (wanted > elapsed) host().nap();
     }
 }
 

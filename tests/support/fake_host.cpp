@@ -52,10 +52,7 @@ void FakeHost::nap() {
 
 int FakeHost::random() {
     ++randomsTaken;
-    if (randomNumbers.empty()) {
-        ++randomsMissing;
-        return 0;
-    }
+    if (randomNumbers.empty()) return 0;
     const int next = randomNumbers.front();
     randomNumbers.pop_front();
     return next;

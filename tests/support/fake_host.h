@@ -20,7 +20,7 @@ public:
     // Each entry is what one read returns (a line, as a terminal in line mode hands it
     // over); when they run out, input has ended.
     std::deque<std::string> typed;
-    // The generator's numbers, in order. When they run out it yields 0 and counts it.
+    // The generator's numbers, in order. When they run out it yields 0.
     std::deque<int> randomNumbers;
     bool inputTty = true;
     bool outputTty = true;
@@ -39,10 +39,8 @@ public:
     int reads = 0;
     int naps = 0;
     int randomsTaken = 0;
-    int randomsMissing = 0;
     int keyWaits = 0;
     int preparedReads = 0;
-    int preparedKeys = 0;
     std::vector<unsigned> seeds;
     std::vector<std::size_t> beforeRead;   // terminal length as each read began
     std::vector<std::size_t> afterEcho;    // terminal length once its input was echoed
@@ -52,7 +50,7 @@ public:
     void write(std::string_view bytes) override;
     void prepareToRead() override { ++preparedReads; }
     std::size_t read(char* buffer, std::size_t capacity) override;
-    void prepareForKey() override { ++preparedKeys; }
+    void prepareForKey() override {}
     bool waitForKey() override;
     bool inputIsTerminal() const override { return inputTty; }
     bool outputIsTerminal() const override { return outputTty; }

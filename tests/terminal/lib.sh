@@ -66,12 +66,9 @@ poll_until() {
 
 screen_shows() { screen | grep -qF -- "$1"; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
-# The game is reading a line when the terminal is in line mode and echoes.
-terminal_reads_lines() { stty -a -F "$(tm display -p '#{pane_tty}')" | grep -q ' icanon .* echo '; }
 
 wait_for() { poll_until "timed out waiting for: $1" "${2:-10}" screen_shows "$1"; }
 wait_for_cursor() { poll_until "cursor at $(cursor), expected $1" "${2:-10}" cursor_is "$1"; }
-wait_for_reading() { poll_until "the game did not start reading" "${1:-10}" terminal_reads_lines; }
 
 expect_eq() {
     local actual=$1 expected=$2 what=$3

@@ -121,12 +121,12 @@ protected:
         api.fillCharacter = fakeFillCharacter;
         api.fillAttribute = fakeFillAttribute;
         api.getScreenBufferInfo = fakeGetScreenBufferInfo;
-        fake.onTerminalBytes = [this](std::string_view bytes) { fakeConsole.write(bytes); };
     }
     void TearDown() override {
         windowsConsoleApi() = saved;
         console = nullptr;
     }
+    // Plays on the fake console: what reaches the terminal lands in its cells.
     void start() {
         fake.onTerminalBytes = [this](std::string_view bytes) { fakeConsole.write(bytes); };
         setHost(fake);
@@ -187,10 +187,9 @@ TEST_F(WindowsConsole, ClearBlanksTheWholeBufferAndGoesHome) {
 TEST_F(WindowsConsole, DrawsTheDayStatusScreenOfTheExamples) {
     fake = testing::scriptedGame({"5\n", "100\n", "1\n", "8\n", "4\n", "50\n", "1\n", "10\n", "2\n", "25\n"},
                                  {880, 0, 0, 0, 3, 2, 15, 135, 0});
-    fake.onTerminalBytes = [this](std::string_view bytes) { fakeConsole.write(bytes); };
     // Stop the game at day 2's first question by ending the input there.
     fake.typed.resize(testing::daySugarRead);
-    setHost(fake);
+    start();
     playGame();
     std::vector<std::string> shown;
     for (int r = 0; r < 22; ++r) shown.push_back(fakeConsole.row(r));
