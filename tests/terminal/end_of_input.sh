@@ -29,7 +29,7 @@ done
 
 start_shell
 type_line "printf '2\\n5\\n1\\n' | $GAME; echo \"EXIT=\$?\""
-wait_for "EXIT="
+wait_for_exit_line
 expect_screen_has "How many lemons would you like to buy?"
 screen | grep -q '^EXIT=0$' || fail "a piped game that runs out of input ends with status 0 on a fresh line"
 

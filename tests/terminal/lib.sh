@@ -67,6 +67,11 @@ poll_until() {
 screen_shows() { screen | grep -qF -- "$1"; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
 
+# The line the shell prints once a command that ends with `echo "EXIT=$?"` is over; the
+# command line itself, as typed, does not start with it.
+exit_line_shown() { screen | grep -q '^EXIT=[0-9]'; }
+wait_for_exit_line() { poll_until "the command never ended" "${1:-10}" exit_line_shown; }
+
 wait_for() { poll_until "timed out waiting for: $1" "${2:-10}" screen_shows "$1"; }
 wait_for_cursor() { poll_until "cursor at $(cursor), expected $1" "${2:-10}" cursor_is "$1"; }
 

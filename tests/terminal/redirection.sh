@@ -15,7 +15,7 @@ head -4 "$WORK/out.txt" | tail -1 | grep -q "^How many days would you like to ru
 
 start_shell
 type_line "clear; printf '$answers' | $GAME; echo \"EXIT=\$?\""
-wait_for "EXIT=" 15
+wait_for_exit_line 15
 expect_screen_has "Yay! You win. Your goal was \$0 and you made \$"
 screen | grep -q '^EXIT=0$' || fail "the piped game ends with status 0 on a fresh line"
 
