@@ -1,7 +1,9 @@
 #include "console/input.h"
 
-#include <charconv>
+#include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 
 #include "console/console.h"
@@ -56,6 +58,22 @@ void dropRestOfLine(std::string& typedHere) {
         pending.clear();
         if (!readMore(typedHere)) return;
     }
+}
+
+// The value of unsigned decimal digits with an optional point and exponent, already
+// checked. Converted in the classic locale, so a decimal point is a point wherever the
+// game runs. Standard libraries disagree on how they report a value out of range, so
+// that is judged here from the value: beyond the largest double, or so small that
+// nothing but zero is left of digits that were not all zero.
+std::optional<double> decimalValue(std::string_view digits) {
+    std::istringstream stream{std::string(digits)};
+    stream.imbue(std::locale::classic());
+    double value = 0;
+    stream >> value;
+    const bool tooLarge = std::isinf(value) || (stream.fail() && value == std::numeric_limits<double>::max());
+    const bool tooSmall = value == 0 && digits.substr(0, digits.find_first_of("eE")).find_first_of("123456789") != std::string_view::npos;
+    if (tooLarge || tooSmall) return std::nullopt;
+    return value;
 }
 
 template <typename Number, typename Scan>
@@ -139,12 +157,9 @@ std::optional<Scanned<double>> scanDecimal(std::string_view text) {
         if (exponentDigits > 0) at = exponentAt + exponentDigits;
     }
 
-    double value = 0;
-    const char* first = text.data() + numberStart;
-    const char* last = text.data() + at;
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc{} || end != last) return std::nullopt;
-    return Scanned<double>{negative ? -value : value, at};
+    const auto value = decimalValue(text.substr(numberStart, at - numberStart));
+    if (!value) return std::nullopt;
+    return Scanned<double>{negative ? -*value : *value, at};
 }
 
 std::int32_t readInteger() { return readNumber<std::int32_t>(scanInteger); }

@@ -26,7 +26,8 @@ TEST(Colors, EachGameColourHasItsTerminalSequence) {
     };
     for (const auto& [color, sequence] : cases) {
         FakeHost fake;
-        EXPECT_EQ(sentFor(fake, [&] { setForegroundColor(static_cast<std::uint16_t>(color)); }), sequence)
+        const auto value = static_cast<std::uint16_t>(color);
+        EXPECT_EQ(sentFor(fake, [value] { setForegroundColor(value); }), sequence)
             << "colour " << color;
         EXPECT_EQ(foregroundColor, color);
     }

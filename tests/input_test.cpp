@@ -86,6 +86,9 @@ TEST(ScanDecimal, ReadsPlainDecimalsOnly) {
         {"0x10", 0, 1},       {"007", 7, 3},      {"1e400", {}, 0},    {"-1e400", {}, 0},
         {"nan", {}, 0},       {"inf", {}, 0},     {"-inf", {}, 0},     {".", {}, 0},
         {"-", {}, 0},         {"e5", {}, 0},      {"", {}, 0},
+        // Out of range one way or the other, whichever standard library converts it.
+        {"1e-400", {}, 0},    {"-1e-400", {}, 0}, {"0e999999", 0, 8},  {"1e-310", 1e-310, 6},
+        {"1.7976931348623157e308", 1.7976931348623157e308, 22},       {"1.8e308", {}, 0},
     };
     for (const auto& c : cases) {
         const auto scanned = scanDecimal(c.typed);

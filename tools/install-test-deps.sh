@@ -7,9 +7,9 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libvterm-dev
   tmux procps
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev
   strace
-  man-db groff-base dpkg-dev file
+  man-db groff-base dpkg-dev file lintian
   mingw-w64 wine64 wine
 )
 

@@ -40,6 +40,7 @@ windows_under_wine() {
 
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
 suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
+suite "clang with libc++, the macOS toolchain's standard library (warnings are errors)" cmake --workflow --preset libcxx
 suite "The fuzz target (clang, libFuzzer) replays its corpus" cmake --workflow --preset fuzz
 suite "About a minute of fuzzing" fuzz_for_a_minute
 suite "The Windows build (MinGW-w64), its tests under Wine" windows_under_wine
