@@ -17,6 +17,7 @@ GAME=$PWD/build/default/bench/fizz_bench_game
 WORK=$(mktemp -d)
 SOCKET="fizz-bench-$$-0"
 trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+export XDG_STATE_HOME="$WORK/state"  # the benchmark's games keep no score in the home
 PLAYS=0
 
 tm() { tmux -L "$SOCKET" "$@"; }

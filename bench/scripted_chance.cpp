@@ -43,5 +43,6 @@ int main() {
     const auto terminal = fizz::openTerminal();
     ScriptedChance host(*terminal);
     fizz::setHost(host);
-    return fizz::playGame();
+    fizz::playGame();
+    return 0;
 }

@@ -36,6 +36,9 @@ void setColors(std::uint16_t foreground, std::uint16_t background);
 // Column x, row y, from (0, 0) at the top-left of the screen.
 void setCoord(std::int32_t x, std::int32_t y);
 
+// Whether colours are drawn at all (not when the player has set NO_COLOR); on by default.
+void useColors(bool enabled);
+
 // Blanks the whole screen and leaves the cursor at (0, 0).
 void clearScreen();
 

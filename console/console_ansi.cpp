@@ -113,7 +113,7 @@ namespace detail {
 
 void applyAttribute() {
     const int attribute = (foregroundColor | backgroundColor) & 0xFF;
-    if (!drawing() || attribute == appliedAttribute) return;
+    if (!drawing() || !detail::colorsInUse() || attribute == appliedAttribute) return;
     detail::appendControl(colorSequence(attribute));
     appliedAttribute = attribute;
 }

@@ -95,7 +95,7 @@ void wipeTyped(InputPlace place, std::string_view typed) {
 namespace detail {
 
 void applyAttribute() {
-    if (!drawing()) return;
+    if (!drawing() || !detail::colorsInUse()) return;
     flushOutput();
     windowsConsoleApi().setTextAttribute(hOutput, static_cast<WORD>(foregroundColor | backgroundColor));
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace fizz {
@@ -10,6 +11,12 @@ namespace fizz {
 struct TerminalSize {
     int columns = 0;
     int rows = 0;
+};
+
+// Thrown when standard output cannot be written (a full disk, an I/O error): the game
+// cannot be shown, so it stops.
+struct OutputFailed {
+    std::string reason;
 };
 
 // Everything the game takes from outside the process: the terminal, the clock and the
@@ -20,7 +27,7 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // Sends these bytes to standard output in one write.
+    // Sends these bytes to standard output in one write; throws OutputFailed if it cannot.
     virtual void write(std::string_view bytes) = 0;
 
     // Called before the prompt of a read is shown: keys pressed while the game was busy

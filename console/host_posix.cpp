@@ -1,11 +1,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/system_error.h"
 #include "console/terminal.h"
 
 namespace fizz {
@@ -24,16 +26,17 @@ termios oneKeySettings{};
 constexpr char restoreColors[] = "\x1b[0m\x1b[?25h";
 constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-void writeAll(int fd, const char* bytes, std::size_t size) {
+bool writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
+    return true;
 }
 
 // Only async-signal-safe calls: this also runs inside the signal handler.
@@ -86,7 +89,9 @@ public:
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
 
-    void write(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+    void write(std::string_view bytes) override {
+        if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size())) throw OutputFailed{lastSystemError()};
+    }
 
     void prepareToRead() override { startListening(savedSettings); }
 
@@ -152,5 +157,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Host> openTerminal() { return std::make_unique<PosixTerminal>(); }
+
+std::string lastSystemError() { return std::strerror(errno); }
 
 }  // namespace fizz

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "console/system_error.h"
 #include "console/terminal.h"
 #include "console/windows_console_api.h"
 
@@ -47,7 +48,9 @@ public:
         while (!bytes.empty()) {
             DWORD written = 0;
             const auto chunk = static_cast<DWORD>(bytes.size() > 65536 ? 65536 : bytes.size());
-            if (!WriteFile(consoleOutput, bytes.data(), chunk, &written, nullptr) || written == 0) return;
+            if (!WriteFile(consoleOutput, bytes.data(), chunk, &written, nullptr) || written == 0) {
+                throw OutputFailed{lastSystemError()};
+            }
             bytes.remove_prefix(written);
         }
     }
@@ -105,5 +108,17 @@ private:
 }  // namespace
 
 std::unique_ptr<Host> openTerminal() { return std::make_unique<WindowsConsole>(); }
+
+std::string lastSystemError() {
+    const DWORD error = GetLastError();
+    char text[512] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, sizeof text, nullptr);
+    std::string message(text, length);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+        message.pop_back();
+    }
+    return message.empty() ? "error " + std::to_string(error) : message;
+}
 
 }  // namespace fizz

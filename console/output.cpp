@@ -24,6 +24,7 @@ Host* currentHost = nullptr;
 std::string pending;
 detail::TrackedCursor cursor;
 int width = 80;
+bool colors = true;
 
 // A stream buffer with no buffer of its own: every character lands in `pending` at
 // once, so text and control sequences keep the order in which they were written.
@@ -65,6 +66,7 @@ void setHost(Host& newHost) {
     coord2 = {};
     const auto size = newHost.terminalSize();
     width = size && size->columns > 0 ? size->columns : 80;
+    colors = true;
     detail::resetBackend();
     resetInput();
 }
@@ -102,6 +104,8 @@ std::ostream& operator<<(std::ostream& stream, ColorChange change) {
     setForegroundColor(change.color);
     return stream;
 }
+
+void useColors(bool enabled) { colors = enabled; }
 
 void noteEchoed(std::string_view typed) { detail::trackText(typed, width, true); }
 
@@ -163,6 +167,7 @@ void trackText(std::string_view text, int lineWidth, bool echoed) {
 }
 
 int terminalWidth() { return width; }
+bool colorsInUse() { return colors; }
 
 }  // namespace detail
 }  // namespace fizz

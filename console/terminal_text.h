@@ -26,6 +26,7 @@ void trackClear();
 void trackText(std::string_view text, int width, bool echoed);
 
 int terminalWidth();
+bool colorsInUse();
 // Gives the console the attribute foregroundColor | backgroundColor (platform backend).
 void applyAttribute();
 

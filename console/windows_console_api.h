@@ -3,13 +3,7 @@
 // The console API calls the Windows backend makes, gathered in one place so that a test
 // can stand a console of its own in for the real one.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "console/windows_headers.h"
 
 namespace fizz {
 

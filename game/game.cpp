@@ -30,27 +30,33 @@ void welcome(GameState& state) {
     state.goal = readDecimal();
 }
 
-void verdict(const GameState& state) {
+bool verdict(const GameState& state) {
     // The goal is compared unrounded: a goal of 20.1 needs 2011 cents, not 2010.
     const bool won = state.cash >= state.goal * 100;
     out() << in(fBRIGHT_WHITE) << (won ? "Yay! You win. " : "Sorry. You lose. ") << "Your goal was $" << state.goal
           << " and you made $" << state.cash / 100.0 << '\n';
+    return won;
 }
 
-void runGame() {
+void runGame(GameResult& result) {
     GameState state;
-    host().seedRandom(static_cast<unsigned>(host().now()));
+    host().seedRandom(result.seed);
     warnIfTerminalTooSmall();
     welcome(state);
     clearScreen();
     state.cash = drawFromHost() % 1000 + 1000;
+    result.startCash = state.cash;
     do {
         ++state.day;
         showDayStatus(state);
         buyAndSetPrice(state);
         runStand(state);
     } while (state.day < state.numDays);
-    verdict(state);
+    result.won = verdict(state);
+    result.reachedVerdict = true;
+    result.numDays = state.numDays;
+    result.goal = state.goal;
+    result.finalCash = state.cash;
     pause();
 }
 
@@ -58,14 +64,16 @@ void runGame() {
 
 int drawFromHost() { return host().random(); }
 
-int playGame() {
+GameResult playGame(std::optional<std::uint32_t> seed) {
+    GameResult result;
+    result.seed = seed ? *seed : static_cast<std::uint32_t>(host().now());
     try {
-        runGame();
+        runGame(result);
     } catch (const EndOfInput&) {
         leaveOnFreshLine();
     }
     flushOutput();
-    return 0;
+    return result;
 }
 
 }  // namespace fizz

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace fizz {
 
-// Plays one whole game on the current host, from the welcome to the verdict, and returns
-// the exit status (always 0). The end of input ends the game early, cleanly.
-int playGame();
+// How a game went, for the scores file.
+struct GameResult {
+    bool reachedVerdict = false;  // false when the input ended first
+    std::uint32_t seed = 0;       // what the generator was seeded with
+    std::int32_t numDays = 0;
+    double goal = 0;
+    std::int32_t startCash = 0;
+    std::int32_t finalCash = 0;
+    bool won = false;
+};
+
+// Plays one whole game on the current host, from the welcome to the verdict. Without a
+// seed the generator is seeded from the clock. The end of input ends the game early,
+// cleanly.
+GameResult playGame(std::optional<std::uint32_t> seed = std::nullopt);
 
 }  // namespace fizz

@@ -67,6 +67,19 @@ TEST(Colors, AColourAlreadyInForceIsNotSentAgain) {
               "\x1b[93;49mab\x1b[94;49m\x1b[93;49mc");
 }
 
+TEST(Colors, NoneAreDrawnWhenTheyAreNotWanted) {
+    FakeHost fake;
+    setHost(fake);
+    useColors(false);
+    out() << in(fYELLOW) << "a" << at(3, 2) << in(fBRIGHT_RED) << "b";
+    setColors(fGREEN, bBLUE);
+    flushOutput();
+    EXPECT_EQ(fake.terminal.find('m'), std::string::npos) << "no colour sequence: " << fake.terminal;
+    Screen screen(fake.terminal);
+    EXPECT_EQ(screen.row(2), "   b") << "the cursor still moves";
+    EXPECT_EQ(screen.colorAt(3, 2), -1);
+}
+
 TEST(Cursor, MovesToColumnAndRowFromTheTopLeft) {
     FakeHost fake;
     Screen screen(sentFor(fake, [] { out() << at(45, 2) << "A" << at(0, 0) << "B" << at(79, 24) << "C"; }));

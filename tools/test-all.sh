@@ -30,12 +30,9 @@ fuzz_for_a_minute() {
     rm -rf "$work"
 }
 
+# The Windows suite makes a Wine prefix of its own in the build tree as its first test.
 windows_under_wine() {
-    export WINEDEBUG=-all
-    # A new machine has no Wine prefix yet; making it first keeps that out of the tests'
-    # time. Nothing here needs Wine's .NET or HTML engines, so it is not offered them.
-    WINEDLLOVERRIDES="mscoree,mshtml=" timeout 600 wineboot --init >/dev/null 2>&1 || true
-    cmake --workflow --preset windows
+    WINEDEBUG=-all cmake --workflow --preset windows
 }
 
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci

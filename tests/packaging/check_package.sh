@@ -18,7 +18,7 @@ for document in copyright changelog.gz; do
     [ -f "$work/stage/usr/share/doc/fizzwhistleton/$document" ] || fail "no $document in the install"
 done
 
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$source_dir/doc/fizzwhistleton.6" 2>&1 >/dev/null)
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$build_dir/fizzwhistleton.6" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual has warnings: $warnings"
 
 # The package as a packager makes it: a build of its own, with a real maintainer.

@@ -9,6 +9,8 @@ SHELLS=0
 SOCKET="$SOCKET_BASE-0"
 WORK=$(mktemp -d)
 PROMPT='READY>'
+# Games that reach their verdict keep their scores here, not in the player's home.
+export XDG_STATE_HOME="$WORK/state"
 FAILURES=0
 
 cleanup() {
@@ -27,7 +29,7 @@ start_shell() {
     SHELLS=$((SHELLS + 1))
     SOCKET="$SOCKET_BASE-$SHELLS"
     tm -f /dev/null new-session -d -x "$columns" -y "$rows" \
-        "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$WORK PS1='$PROMPT ' bash --norc --noprofile"
+        "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$WORK XDG_STATE_HOME=$XDG_STATE_HOME PS1='$PROMPT ' bash --norc --noprofile"
     tm set-option -g status off
     wait_for "$PROMPT"
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fizz {
+
+// What the command line asks for.
+struct Options {
+    enum class Action { play, help, version, scores, refuse };
+    Action action = Action::play;
+    // The generator's seed; without one the game seeds from the clock.
+    std::optional<std::uint32_t> seed;
+    // With Action::refuse: what is wrong with the command line, in one line.
+    std::string problem;
+};
+
+// Reads the arguments that follow the program's name.
+Options parseOptions(std::span<const std::string_view> arguments);
+
+// The text of --help and of --version, each ending in a line feed.
+std::string usageText();
+std::string versionText();
+
+}  // namespace fizz

@@ -1,0 +1,191 @@
+#include "game/scores.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <vector>
+
+#include "console/input.h"
+#include "game/scores_file.h"
+
+namespace fizz {
+namespace {
+
+constexpr std::size_t bestShown = 10;
+
+// Every number goes through the classic locale: the file reads the same everywhere.
+std::ostringstream classicStream() {
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    return stream;
+}
+
+// The shortest form of the goal that reads back as the same double.
+std::string exactDecimal(double value) {
+    for (int precision = 6; precision <= 17; ++precision) {
+        auto stream = classicStream();
+        stream << std::setprecision(precision) << value;
+        const auto back = scanDecimal(stream.str());
+        if (back && back->length == stream.str().size() && back->value == value) return stream.str();
+    }
+    auto stream = classicStream();
+    stream << std::setprecision(17) << value;
+    return stream.str();
+}
+
+std::string dollarsAndCents(double cents) {
+    auto stream = classicStream();
+    stream << std::fixed << std::setprecision(2) << cents / 100.0;
+    return stream.str();
+}
+
+bool isTimestamp(std::string_view text) {
+    // 2026-12-15T09:30:00Z
+    constexpr std::string_view shape = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == 'd' ? !digit : text[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+// "key=value" with this key: the value, or nothing.
+std::optional<std::string_view> valueOf(std::string_view field, std::string_view key) {
+    if (!field.starts_with(key) || field.size() <= key.size() || field[key.size()] != '=') return std::nullopt;
+    return field.substr(key.size() + 1);
+}
+
+template <typename Integer>
+std::optional<Integer> wholeNumber(std::optional<std::string_view> text) {
+    if (!text || text->empty()) return std::nullopt;
+    std::string_view digits = *text;
+    const bool negative = digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 11) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    if (value < std::numeric_limits<Integer>::min() || value > std::numeric_limits<Integer>::max()) return std::nullopt;
+    return static_cast<Integer>(value);
+}
+
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+    std::vector<std::string_view> fields;
+    while (!line.empty()) {
+        const auto space = line.find(' ');
+        fields.push_back(line.substr(0, space));
+        if (space == std::string_view::npos) break;
+        line.remove_prefix(space + 1);
+    }
+    return fields;
+}
+
+}  // namespace
+
+std::string utcTimestamp(std::time_t when) {
+    char text[32] = "1970-01-01T00:00:00Z";
+    if (const std::tm* utc = std::gmtime(&when)) std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", utc);
+    return text;
+}
+
+std::string formatRecord(const ScoreRecord& record) {
+    auto stream = classicStream();
+    stream << record.ended << " seed=" << record.seed << " days=" << record.days << " goal=" << exactDecimal(record.goal)
+           << " start=" << record.startCash << " final=" << record.finalCash << (record.won ? " won" : " lost") << '\n';
+    return stream.str();
+}
+
+std::optional<ScoreRecord> parseRecord(std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const auto fields = fieldsOf(line);
+    if (fields.size() != 7 || !isTimestamp(fields[0])) return std::nullopt;
+    const auto seed = wholeNumber<std::uint32_t>(valueOf(fields[1], "seed"));
+    const auto days = wholeNumber<std::int32_t>(valueOf(fields[2], "days"));
+    const auto goalText = valueOf(fields[3], "goal");
+    const auto goal = goalText ? scanDecimal(*goalText) : std::nullopt;
+    const auto start = wholeNumber<std::int32_t>(valueOf(fields[4], "start"));
+    const auto final = wholeNumber<std::int32_t>(valueOf(fields[5], "final"));
+    const bool won = fields[6] == "won";
+    if (!seed || !days || !goal || goal->length != goalText->size() || !start || !final) return std::nullopt;
+    if (!won && fields[6] != "lost") return std::nullopt;
+    return ScoreRecord{std::string(fields[0]), *seed, *days, goal->value, *start, *final, won};
+}
+
+double moneyPerDay(const ScoreRecord& record) {
+    const double made = static_cast<double>(record.finalCash) - static_cast<double>(record.startCash);
+    return made / std::max(record.days, 1);
+}
+
+std::string scoresTable(std::string_view contents, int& skipped) {
+    std::vector<ScoreRecord> games;
+    skipped = 0;
+    while (!contents.empty()) {
+        const auto end = contents.find('\n');
+        const std::string_view line = contents.substr(0, end);
+        contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
+        if (line.empty() || line == "\r") continue;
+        if (auto record = parseRecord(line)) {
+            games.push_back(std::move(*record));
+        } else {
+            ++skipped;
+        }
+    }
+    if (games.empty()) return "No game has been recorded yet.\n";
+
+    const auto won = std::count_if(games.begin(), games.end(), [](const ScoreRecord& game) { return game.won; });
+    const std::size_t played = games.size();
+    std::stable_sort(games.begin(), games.end(),
+                     [](const ScoreRecord& a, const ScoreRecord& b) { return moneyPerDay(a) > moneyPerDay(b); });
+    games.resize(std::min(games.size(), bestShown));
+
+    // Each column as wide as its widest cell; numbers to the right, words to the left.
+    std::vector<std::vector<std::string>> rows{{"Rank", "Date", "Days", "Goal", "Final cash", "Per day", "Result"}};
+    for (const auto& game : games) {
+        auto goal = classicStream();
+        goal << game.goal;
+        rows.push_back({std::to_string(rows.size()), game.ended.substr(0, 10), std::to_string(game.days), goal.str(),
+                        dollarsAndCents(game.finalCash), dollarsAndCents(moneyPerDay(game)), game.won ? "won" : "lost"});
+    }
+    constexpr bool leftAligned[] = {false, true, false, false, false, false, true};
+    std::vector<std::size_t> widths(rows.front().size(), 0);
+    for (const auto& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column) widths[column] = std::max(widths[column], row[column].size());
+    }
+    auto table = classicStream();
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const std::string padding(widths[column] - row[column].size(), ' ');
+            if (column > 0) line += "  ";
+            line += leftAligned[column] ? row[column] + padding : padding + row[column];
+        }
+        while (line.ends_with(' ')) line.pop_back();
+        table << line << '\n';
+    }
+    table << played << (played == 1 ? " game" : " games") << " played, " << won << " won.\n";
+    return table.str();
+}
+
+std::optional<std::string> readScoresFile(const std::string& path, std::string& problem) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (errno == ENOENT) return std::string();
+        problem = path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+}  // namespace fizz

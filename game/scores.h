@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fizz {
+
+// One finished game, as the scores file keeps it: a line of the form
+//   2026-12-15T09:30:00Z seed=1765791000 days=5 goal=100 start=1234 final=2345 won
+// the moment it ended (UTC), the seed that dealt it, the days asked for, the goal in
+// dollars, the starting and final cash in cents, and whether the goal was reached.
+struct ScoreRecord {
+    std::string ended;
+    std::uint32_t seed = 0;
+    std::int32_t days = 0;
+    double goal = 0;
+    std::int32_t startCash = 0;
+    std::int32_t finalCash = 0;
+    bool won = false;
+};
+
+std::string utcTimestamp(std::time_t when);
+
+// The record's line, with its line feed.
+std::string formatRecord(const ScoreRecord& record);
+// A line of the file (without its line feed), or nothing when it cannot be read.
+std::optional<ScoreRecord> parseRecord(std::string_view line);
+
+// Cash made per day played, in cents; a game of fewer than one day played one.
+double moneyPerDay(const ScoreRecord& record);
+
+// What --scores shows for the file's contents: the ten best games by money made per day,
+// and how many were played and won. `skipped` counts the lines that could not be read.
+std::string scoresTable(std::string_view contents, int& skipped);
+
+}  // namespace fizz

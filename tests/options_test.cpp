@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "game/options.h"
+
+namespace fizz {
+namespace {
+
+using Action = Options::Action;
+
+struct OptionsCase {
+    std::vector<std::string_view> arguments;
+    Action action;
+    std::optional<std::uint32_t> seed;
+    std::string problem;
+};
+
+TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
+    const OptionsCase cases[] = {
+        {{}, Action::play, {}, ""},
+        {{"--seed", "42"}, Action::play, 42, ""},
+        {{"--seed=42"}, Action::play, 42, ""},
+        {{"--seed", "0"}, Action::play, 0, ""},
+        {{"--seed=4294967295"}, Action::play, 4294967295u, ""},
+        {{"--seed", "007"}, Action::play, 7, ""},
+        {{"--help"}, Action::help, {}, ""},
+        {{"--version"}, Action::version, {}, ""},
+        {{"--scores"}, Action::scores, {}, ""},
+        {{"--seed", "5", "--help"}, Action::help, 5, ""},
+        {{"--help", "--version"}, Action::help, {}, ""},
+        {{"--scores", "--version"}, Action::version, {}, ""},
+        {{"--seed"}, Action::refuse, {}, "option '--seed' needs a value"},
+        {{"--seed="}, Action::refuse, {}, "invalid seed '': a whole number from 0 to 4294967295 is needed"},
+        {{"--seed", "4294967296"}, Action::refuse, {}, "invalid seed '4294967296': a whole number from 0 to 4294967295 is needed"},
+        {{"--seed", "-1"}, Action::refuse, {}, "invalid seed '-1': a whole number from 0 to 4294967295 is needed"},
+        {{"--seed", "+1"}, Action::refuse, {}, "invalid seed '+1': a whole number from 0 to 4294967295 is needed"},
+        {{"--seed", "1x"}, Action::refuse, {}, "invalid seed '1x': a whole number from 0 to 4294967295 is needed"},
+        {{"--seed", "99999999999999999999"}, Action::refuse, {}, "invalid seed '99999999999999999999': a whole number from 0 to 4294967295 is needed"},
+        {{"--colour"}, Action::refuse, {}, "unknown option '--colour'"},
+        {{"--help=yes"}, Action::refuse, {}, "option '--help' takes no value"},
+        {{"-h"}, Action::refuse, {}, "unexpected argument '-h'"},
+        {{"5"}, Action::refuse, {}, "unexpected argument '5'"},
+        {{"--"}, Action::refuse, {}, "unexpected argument '--'"},
+        {{"--help", "stray"}, Action::refuse, {}, "unexpected argument 'stray'"},
+    };
+    for (const auto& c : cases) {
+        const Options options = parseOptions(c.arguments);
+        std::string line;
+        for (const auto argument : c.arguments) line.append(argument).append(" ");
+        EXPECT_EQ(options.action, c.action) << line;
+        EXPECT_EQ(options.problem, c.problem) << line;
+        if (c.action != Action::refuse) {
+            EXPECT_EQ(options.seed, c.seed) << line;
+        }
+    }
+}
+
+TEST(Options, TheVersionComesFromTheBuild) {
+    EXPECT_EQ(versionText(), std::string("fizzwhistleton ") + FIZZ_VERSION + "\n");
+    EXPECT_NE(std::string_view(FIZZ_VERSION).find('.'), std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace fizz

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/scores.h"
+
+namespace fizz {
+namespace {
+
+ScoreRecord game(std::int32_t days, std::int32_t start, std::int32_t final, bool won, std::string ended = "2026-12-15T09:30:00Z") {
+    return {std::move(ended), 7, days, 20.1, start, final, won};
+}
+
+TEST(ScoreRecord, ReadsBackWhatItWrites) {
+    const ScoreRecord records[] = {
+        {"2026-12-15T09:30:00Z", 4294967295u, 5, 20.1, 1234, 2345, true},
+        {"1999-01-02T03:04:05Z", 0, -2147483647 - 1, 1e6, 1999, -2147483647 - 1, false},
+        {"2030-06-30T23:59:59Z", 12, 0, 0.1 + 0.2, 1000, 2147483647, true},
+    };
+    for (const auto& record : records) {
+        const std::string line = formatRecord(record);
+        ASSERT_TRUE(line.ends_with('\n'));
+        const auto back = parseRecord(std::string_view(line).substr(0, line.size() - 1));
+        ASSERT_TRUE(back) << line;
+        EXPECT_EQ(back->ended, record.ended);
+        EXPECT_EQ(back->seed, record.seed);
+        EXPECT_EQ(back->days, record.days);
+        EXPECT_EQ(back->goal, record.goal) << "the goal keeps every bit: " << line;
+        EXPECT_EQ(back->startCash, record.startCash);
+        EXPECT_EQ(back->finalCash, record.finalCash);
+        EXPECT_EQ(back->won, record.won);
+    }
+    EXPECT_EQ(formatRecord(records[0]), "2026-12-15T09:30:00Z seed=4294967295 days=5 goal=20.1 start=1234 final=2345 won\n");
+}
+
+TEST(ScoreRecord, RefusesLinesItCannotRead) {
+    const std::string lines[] = {
+        "",
+        "garbage",
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=20 start=1000 final=2000",            // cut short
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=20 start=1000 final=2000 maybe",
+        "2026-12-15 09:30:00 seed=1 days=5 goal=20 start=1000 final=2000 won",
+        "2026-12-15T09:30:00Z seed=-1 days=5 goal=20 start=1000 final=2000 won",
+        "2026-12-15T09:30:00Z seed=4294967296 days=5 goal=20 start=1000 final=2000 won",
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=nan start=1000 final=2000 won",
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=20x start=1000 final=2000 won",
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=20 start=1000 final=2147483648 won",
+        "2026-12-15T09:30:00Z seed=1 goal=20 days=5 start=1000 final=2000 won",
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=20 start=1000 final=2000 won extra",
+        "2026-12-15T09:30:00Z  seed=1 days=5 goal=20 start=1000 final=2000 won",
+    };
+    for (const auto& line : lines) EXPECT_FALSE(parseRecord(line)) << '"' << line << '"';
+}
+
+TEST(ScoresTable, RanksByMoneyMadePerDayPlayed) {
+    std::string file;
+    // Made per day: 100, 50, 300 (a game of 0 days plays one), -500, and 100 again, later.
+    file += formatRecord(game(5, 1000, 1500, true, "2026-01-01T00:00:00Z"));
+    file += formatRecord(game(2, 1000, 1100, false, "2026-01-02T00:00:00Z"));
+    file += formatRecord(game(0, 1000, 1300, true, "2026-01-03T00:00:00Z"));
+    file += formatRecord(game(1, 1500, 1000, false, "2026-01-04T00:00:00Z"));
+    file += formatRecord(game(-3, 1000, 1100, true, "2026-01-05T00:00:00Z"));
+    int skipped = -1;
+    EXPECT_EQ(scoresTable(file, skipped),
+              "Rank  Date        Days  Goal  Final cash  Per day  Result\n"
+              "   1  2026-01-03     0  20.1       13.00     3.00  won\n"
+              "   2  2026-01-01     5  20.1       15.00     1.00  won\n"
+              "   3  2026-01-05    -3  20.1       11.00     1.00  won\n"
+              "   4  2026-01-02     2  20.1       11.00     0.50  lost\n"
+              "   5  2026-01-04     1  20.1       10.00    -5.00  lost\n"
+              "5 games played, 3 won.\n");
+    EXPECT_EQ(skipped, 0);
+}
+
+TEST(ScoresTable, ShowsTheBestTenSkipsWhatItCannotReadAndCountsEveryGame) {
+    std::string file = "damaged line\n";
+    for (int i = 0; i < 12; ++i) file += formatRecord(game(1, 1000, 1000 + 100 * i, i % 2 == 0));
+    file += "2026-12-15T09:30:00Z seed=1 days";  // cut short by a crash, no line feed
+    int skipped = 0;
+    const std::string table = scoresTable(file, skipped);
+    EXPECT_EQ(skipped, 2);
+    EXPECT_NE(table.find("   1  2026-12-15     1  20.1       21.00    11.00  lost\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("  10  2026-12-15     1  20.1       12.00     2.00  won\n"), std::string::npos) << table;
+    EXPECT_EQ(table.find("  11  "), std::string::npos) << table;
+    EXPECT_TRUE(table.ends_with("12 games played, 6 won.\n")) << table;
+}
+
+TEST(ScoresTable, SaysWhenNoGameIsRecorded) {
+    int skipped = -1;
+    EXPECT_EQ(scoresTable("", skipped), "No game has been recorded yet.\n");
+    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(scoresTable("rubbish\n", skipped), "No game has been recorded yet.\n");
+    EXPECT_EQ(skipped, 1);
+}
+
+TEST(ScoresTable, WidensItsColumnsForExtremeGames) {
+    const std::string file = formatRecord(game(-2147483647 - 1, 2147483647, -2147483647 - 1, false)) +
+                             formatRecord(game(1, 1000, 1100, true));
+    int skipped = 0;
+    EXPECT_EQ(scoresTable(file, skipped),
+              "Rank  Date               Days  Goal    Final cash       Per day  Result\n"
+              "   1  2026-12-15            1  20.1         11.00          1.00  won\n"
+              "   2  2026-12-15  -2147483648  20.1  -21474836.48  -42949672.95  lost\n"
+              "2 games played, 1 won.\n");
+}
+
+TEST(ScoreRecord, StampsTheTimeInUtc) {
+    EXPECT_EQ(utcTimestamp(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(utcTimestamp(1765791000), "2025-12-15T09:30:00Z");
+}
+
+}  // namespace
+}  // namespace fizz
