@@ -15,15 +15,17 @@ public:
     explicit ScriptedChance(fizz::Host& terminal) : terminal_(terminal) {}
 
     void write(std::string_view bytes) override { terminal_.write(bytes); }
-    void prepareToRead() override { terminal_.prepareToRead(); }
+    void enterMode(fizz::TerminalMode mode) override { terminal_.enterMode(mode); }
+    void dropTypedAhead() override { terminal_.dropTypedAhead(); }
+    fizz::Wakeup waitForInput() override { return terminal_.waitForInput(); }
+    fizz::Wakeup waitForNextSecond() override { return terminal_.waitForNextSecond(); }
     std::size_t read(char* buffer, std::size_t size) override { return terminal_.read(buffer, size); }
-    void prepareForKey() override { terminal_.prepareForKey(); }
-    bool waitForKey() override { return terminal_.waitForKey(); }
+    void suspend() override { terminal_.suspend(); }
+    bool reportsResizes() const override { return terminal_.reportsResizes(); }
     bool inputIsTerminal() const override { return terminal_.inputIsTerminal(); }
     bool outputIsTerminal() const override { return terminal_.outputIsTerminal(); }
     std::optional<fizz::TerminalSize> terminalSize() const override { return terminal_.terminalSize(); }
     std::time_t now() override { return terminal_.now(); }
-    void nap() override { terminal_.nap(); }
     void seedRandom(unsigned) override {}
     int random() override {
         if (numbers_.empty()) return 0;

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "console/colors.h"
+#include "console/host.h"
+#include "console/screen_model.h"
 
 namespace fizz {
 
@@ -42,14 +44,8 @@ void useColors(bool enabled);
 // Blanks the whole screen and leaves the cursor at (0, 0).
 void clearScreen();
 
-// Every piece of game text goes to this stream. It waits in memory, in order with the
-// colour changes and cursor moves, and reaches the terminal in one write at
-// flushOutput(), which is called whenever the game is about to block.
-std::ostream& out();
-void flushOutput();
-
 // Stream helpers, so that a row of a screen reads like the picture it draws:
-//   out() << at(3, 18) << in(fYELLOW) << "How many bags of sugar would you like?";
+//   out() << at(3, 18) << inColor(fYELLOW) << "How many bags of sugar would you like?";
 struct CursorMove {
     std::int32_t x;
     std::int32_t y;
@@ -58,21 +54,51 @@ struct ColorChange {
     std::uint16_t color;
 };
 inline CursorMove at(std::int32_t x, std::int32_t y) { return {x, y}; }
-inline ColorChange in(std::int32_t color) { return {static_cast<std::uint16_t>(color)}; }
-std::ostream& operator<<(std::ostream& stream, CursorMove move);
-std::ostream& operator<<(std::ostream& stream, ColorChange change);
+inline ColorChange inColor(std::int32_t color) { return {static_cast<std::uint16_t>(color)}; }
 
-// Where the characters the player types will be echoed.
-struct InputPlace {
-    int column = 0;
-    int row = 0;
+// The game's output. Every piece of game text goes here; it waits in memory, in order
+// with the colour changes and cursor moves, and reaches the terminal in one write at
+// flushOutput(), which is called whenever the game is about to block.
+class Output {
+public:
+    explicit Output(std::ostream& text) : text_(text) {}
+    template <typename Text>
+    Output& operator<<(const Text& text) {
+        text_ << text;
+        return *this;
+    }
+    Output& operator<<(CursorMove move);
+    Output& operator<<(ColorChange change);
+
+private:
+    std::ostream& text_;
 };
-InputPlace inputPlace();
-// The terminal echoed these typed bytes at the cursor.
-void noteEchoed(std::string_view typed);
-// Blanks what was typed (and echoed) from `place` on, and puts the cursor back there.
-void wipeTyped(InputPlace place, std::string_view typed);
+Output& out();
+void flushOutput();
+
+// What the terminal shows, as far as the game knows.
+const ScreenModel& screen();
+// The terminal echoed these typed bytes at the cursor; or, when input is not a terminal,
+// the game shows them there itself, as a terminal would have.
+void showTyped(std::string_view typed);
+// Blanks the cells from `from` up to `to` (the end of an echoed line) and puts the
+// cursor back at `from`.
+void wipeTyped(ScreenModel::Position from, ScreenModel::Position to);
 // Leaves the cursor at the start of a line below everything the game has drawn.
 void leaveOnFreshLine();
+// The game is over: output that is not a terminal gets the last screen.
+void finishOutput();
+
+// Puts the terminal in this mode, and keeps it there through a stop and a resize.
+void enterMode(TerminalMode mode);
+
+// The blocking points. Each flushes the output, then waits; meanwhile a suspend (Ctrl-Z
+// and fg) or a change of the terminal's size is taken care of, and the screen painted
+// again as it was.
+void awaitInput();
+void sleepUntilNextSecond();
+// While the terminal is smaller than the game's screens: a line that says so, and a wait
+// until it is large enough. The end of input still ends the game (EndOfInput).
+void waitUntilLargeEnough();
 
 }  // namespace fizz

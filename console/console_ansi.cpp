@@ -1,12 +1,12 @@
 // The console on a POSIX terminal: colours and cursor moves become control sequences
 // that travel in the same buffer as the text, so their order holds without flushing at
-// each change. Output that is not a terminal gets plain text only.
+// each change. Output that is not a terminal gets no sequences at all.
 
 #include <string>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/host.h"
-#include "console/terminal_text.h"
 
 namespace fizz {
 
@@ -18,34 +18,39 @@ ConsoleHandle hOutput = 1;  // standard output's file descriptor
 
 namespace {
 
-constexpr int unknownAttribute = -1;
-int appliedAttribute = unknownAttribute;
-
-bool drawing() { return host().outputIsTerminal(); }
+using detail::console;
+using detail::drawing;
 
 // The console keeps red in bit 2 and blue in bit 0; terminal colour numbers the other way round.
 int terminalHue(int consoleBits) {
     return ((consoleBits & 4) ? 1 : 0) | (consoleBits & 2) | ((consoleBits & 1) ? 4 : 0);
 }
 
-// Intensity picks the bright colours rather than bold. A black background is left to the
-// terminal's own background, which is what a console's black is to its user.
+// Intensity picks the bright colours rather than bold. The console's black background is
+// painted as black, so the game reads the same on a terminal with a light background.
 std::string colorSequence(int attribute) {
+    if (attribute == ScreenModel::terminalColors) return "\x1b[39;49m";
+    if (attribute & ScreenModel::backgroundOnly) {
+        const int background = (attribute >> 4) & 0xF;
+        return "\x1b[39;" + std::to_string(((background & 8) ? 100 : 40) + terminalHue(background)) + "m";
+    }
     const int foreground = attribute & 0xF;
     const int background = (attribute >> 4) & 0xF;
     const int foregroundCode = ((foreground & 8) ? 90 : 30) + terminalHue(foreground);
-    const int backgroundCode = background == 0 ? 49 : ((background & 8) ? 100 : 40) + terminalHue(background);
+    const int backgroundCode = ((background & 8) ? 100 : 40) + terminalHue(background);
     return "\x1b[" + std::to_string(foregroundCode) + ";" + std::to_string(backgroundCode) + "m";
 }
 
-void moveCursor(int column, int row) {
-    detail::appendControl("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H");
-    detail::trackMove(column, row);
+std::string cursorTo(int column, int row) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-void moveUpToColumn(int rowsUp, int column) {
-    if (rowsUp > 0) detail::appendControl("\x1b[" + std::to_string(rowsUp) + "A");
-    detail::appendControl("\x1b[" + std::to_string(column + 1) + "G");
+// The sequence that gives the terminal this attribute, unless it has it already.
+std::string colorChange(int attribute) {
+    auto& state = console();
+    if (!state.colorsWanted || attribute == state.appliedAttribute) return "";
+    state.appliedAttribute = attribute;
+    return colorSequence(attribute);
 }
 
 }  // namespace
@@ -55,71 +60,96 @@ void initScreen(std::uint16_t foreground, std::uint16_t background) {
     chFillChar = ' ';
     foregroundColor = foreground;
     backgroundColor = background;
+    auto& screen = console().screen;
+    screen.setAttribute(static_cast<std::uint16_t>((foreground | background) & 0xFF));
     // Fills the screen with blanks in the new colours and leaves the cursor where it was.
+    const auto cursor = screen.cursor();
+    screen.clear();
+    screen.moveTo(cursor.column, cursor.row);
     if (drawing()) {
         detail::appendControl("\x1b" "7\x1b[H");
-        appliedAttribute = unknownAttribute;
         detail::applyAttribute();
         detail::appendControl("\x1b[J\x1b" "8");
-        appliedAttribute = unknownAttribute;
+        // Restoring the cursor restored the colours it was saved with, too.
+        console().appliedAttribute = detail::unknownAttribute;
+        detail::applyAttribute();
     }
     cWritten = 2000;
     fSuccess = drawing() ? 1 : 0;
-    detail::applyAttribute();
 }
 
 void setCoord(std::int32_t x, std::int32_t y) {
     coord2 = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
     // A console refuses a place before its first cell; the text then goes on where it was.
-    if (!drawing() || coord2.X < 0 || coord2.Y < 0) return;
-    moveCursor(coord2.X, coord2.Y);
-}
-
-void clearScreen() {
-    if (!drawing()) return;
-    detail::appendControl("\x1b[H\x1b[2J");
-    detail::trackClear();
-}
-
-InputPlace inputPlace() {
-    const auto& cursor = detail::trackedCursor();
-    return {cursor.column, cursor.row};
-}
-
-void wipeTyped(InputPlace place, std::string_view typed) {
-    if (!drawing() || !host().inputIsTerminal()) return;
-    auto& cursor = detail::trackedCursor();
-    const auto echoedLine = typed.substr(0, typed.find('\n'));
-
-    // How many cells the echo took, found by replaying it from where it started.
-    const auto afterEcho = cursor;
-    cursor.column = place.column;
-    cursor.row = place.row;
-    detail::trackText(echoedLine, detail::terminalWidth(), true);
-    const int width = detail::terminalWidth();
-    const int cells = (cursor.row - place.row) * width + cursor.column - place.column;
-    cursor = afterEcho;
-
-    moveUpToColumn(cursor.row - place.row, place.column);
-    cursor.column = place.column;
-    cursor.row = place.row;
-    out() << std::string(static_cast<std::size_t>(cells > 0 ? cells : 0), ' ');
-    moveUpToColumn(cursor.row - place.row, place.column);
-    cursor.column = place.column;
-    cursor.row = place.row;
+    if (coord2.X < 0 || coord2.Y < 0) return;
+    auto& state = console();
+    state.screen.moveTo(coord2.X, coord2.Y);
+    state.anchored = true;
+    if (drawing()) detail::appendControl(cursorTo(coord2.X, coord2.Y));
 }
 
 namespace detail {
 
 void applyAttribute() {
-    const int attribute = (foregroundColor | backgroundColor) & 0xFF;
-    if (!drawing() || !detail::colorsInUse() || attribute == appliedAttribute) return;
-    detail::appendControl(colorSequence(attribute));
-    appliedAttribute = attribute;
+    if (drawing()) appendControl(colorChange(console().screen.attribute()));
 }
 
-void resetBackend() {
-    appliedAttribute = unknownAttribute;
+void clearTerminal() {
+    // In the colours in force, so that the blank screen is the console's black.
+    applyAttribute();
+    appendControl("\x1b[H\x1b[2J");
+}
+
+void returnTo(ScreenModel::Position place) {
+    auto& state = console();
+    if (state.anchored) {
+        appendControl(cursorTo(place.column, place.row));
+        return;
+    }
+    // Before the first clear the row is known only relative to the cursor.
+    const int rowsUp = state.screen.cursor().row - place.row;
+    if (rowsUp > 0) appendControl("\x1b[" + std::to_string(rowsUp) + "A");
+    appendControl("\x1b[" + std::to_string(place.column + 1) + "G");
+}
+
+std::string repaintFrame() {
+    auto& state = console();
+    const ScreenModel& screen = state.screen;
+    state.appliedAttribute = unknownAttribute;
+    std::string frame = colorChange(screen.attribute()) + "\x1b[H\x1b[2J";
+    // Cells just as the clear left them are passed over, not written.
+    const ScreenModel::Cell cleared{" ", ScreenModel::blanked(screen.attribute())};
+    for (int row = 0; row < screen.rows(); ++row) {
+        bool placed = false;
+        for (int column = 0; column < screen.columns(); ++column) {
+            const ScreenModel::Cell& cell = screen.cell(column, row);
+            if (cell.glyph == cleared.glyph && cell.attribute == cleared.attribute) {
+                placed = false;
+                continue;
+            }
+            if (!placed) frame += cursorTo(column, row);
+            placed = true;
+            frame += colorChange(cell.attribute);
+            frame += cell.glyph;
+        }
+    }
+    const auto cursor = screen.cursor();
+    frame += cursorTo(std::min(cursor.column, screen.columns() - 1), cursor.row);
+    frame += colorChange(screen.attribute());
+    return frame;
+}
+
+std::string leaveFrame() {
+    auto& state = console();
+    std::string frame;
+    const int lowest = state.screen.lowestRowWithText();
+    if (state.anchored && lowest >= 0) {
+        frame = cursorTo(0, lowest) + "\r\n";
+    } else if (state.screen.cursor().column != 0) {
+        frame = "\r\n";
+    }
+    state.appliedAttribute = unknownAttribute;
+    return frame + "\x1b[0m\x1b[?25h";
 }
 
 }  // namespace detail

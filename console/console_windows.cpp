@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/host.h"
-#include "console/terminal_text.h"
 #include "console/windows_console_api.h"
 
 namespace fizz {
@@ -20,7 +20,8 @@ ConsoleHandle hOutput = windowsConsoleApi().getStdHandle(STD_OUTPUT_HANDLE);
 
 namespace {
 
-bool drawing() { return host().outputIsTerminal(); }
+using detail::console;
+using detail::drawing;
 
 COORD toCoord(int column, int row) { return COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}; }
 
@@ -40,6 +41,11 @@ void initScreen(std::uint16_t foreground, std::uint16_t background) {
     fSuccess = api.fillAttribute(hOutput, attribute, 2000, toCoord(coord.X, coord.Y), &written);
     cWritten = written;
     api.setTextAttribute(hOutput, attribute);
+    auto& screen = console().screen;
+    const auto cursor = screen.cursor();
+    screen.setAttribute(static_cast<std::uint16_t>(attribute & 0xFF));
+    screen.clear();
+    screen.moveTo(cursor.column, cursor.row);
 }
 
 void setCoord(std::int32_t x, std::int32_t y) {
@@ -49,12 +55,20 @@ void setCoord(std::int32_t x, std::int32_t y) {
     auto& api = windowsConsoleApi();
     // A place the console refuses leaves the cursor, and the text after it, where it was.
     if (api.setCursorPosition(api.getStdHandle(STD_OUTPUT_HANDLE), toCoord(coord2.X, coord2.Y))) {
-        detail::trackMove(coord2.X, coord2.Y);
+        console().screen.moveTo(coord2.X, coord2.Y);
+        console().anchored = true;
     }
 }
 
-void clearScreen() {
-    if (!drawing()) return;
+namespace detail {
+
+void applyAttribute() {
+    if (!drawing() || !console().colorsWanted) return;
+    flushOutput();
+    windowsConsoleApi().setTextAttribute(hOutput, static_cast<WORD>(foregroundColor | backgroundColor));
+}
+
+void clearTerminal() {
     flushOutput();
     auto& api = windowsConsoleApi();
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -64,44 +78,24 @@ void clearScreen() {
     api.fillCharacter(hOutput, ' ', cells, toCoord(0, 0), &written);
     api.fillAttribute(hOutput, info.wAttributes, cells, toCoord(0, 0), &written);
     api.setCursorPosition(hOutput, toCoord(0, 0));
-    detail::trackClear();
 }
 
-InputPlace inputPlace() {
+void returnTo(ScreenModel::Position place) {
     flushOutput();
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (drawing() && windowsConsoleApi().getScreenBufferInfo(hOutput, &info)) {
-        return {info.dwCursorPosition.X, info.dwCursorPosition.Y};
-    }
-    const auto& cursor = detail::trackedCursor();
-    return {cursor.column, cursor.row};
-}
-
-void wipeTyped(InputPlace place, std::string_view typed) {
-    if (!drawing() || !host().inputIsTerminal()) return;
-    flushOutput();
-    // The console echoed the line from `place` on; blank as many cells as it printed.
-    DWORD cells = 0;
-    for (const char c : typed.substr(0, typed.find_first_of("\r\n"))) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++cells;
-    }
     auto& api = windowsConsoleApi();
-    DWORD written = 0;
-    api.fillCharacter(hOutput, ' ', cells, toCoord(place.column, place.row), &written);
-    api.setCursorPosition(hOutput, toCoord(place.column, place.row));
-    detail::trackMove(place.column, place.row);
+    int row = place.row;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    // Before the first clear the row is known only relative to the console's cursor.
+    if (!console().anchored && api.getScreenBufferInfo(hOutput, &info)) {
+        row = info.dwCursorPosition.Y - (console().screen.cursor().row - place.row);
+    }
+    api.setCursorPosition(hOutput, toCoord(place.column, row));
 }
 
-namespace detail {
-
-void applyAttribute() {
-    if (!drawing() || !detail::colorsInUse()) return;
-    flushOutput();
-    windowsConsoleApi().setTextAttribute(hOutput, static_cast<WORD>(foregroundColor | backgroundColor));
-}
-
-// The console itself keeps the attribute; there is nothing to forget.
-void resetBackend() {}
+// The console keeps its screen buffer whatever happens to the window, and the game is
+// never stopped and continued there: there is nothing to paint again.
+std::string repaintFrame() { return ""; }
+std::string leaveFrame() { return ""; }
 
 }  // namespace detail
 }  // namespace fizz

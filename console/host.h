@@ -19,6 +19,22 @@ struct OutputFailed {
     std::string reason;
 };
 
+// The three ways the game keeps the terminal while it runs.
+enum class TerminalMode {
+    quiet,        // drawing or counting: nothing typed is echoed
+    lineEditing,  // a number is being typed: echoed and edited by the terminal, a line at a time
+    singleKey,    // the pause: one key, not echoed
+};
+
+// What ends a wait.
+enum class Wakeup {
+    input,    // input has arrived (or its end)
+    tick,     // the clock's seconds count has moved on
+    suspend,  // the player asked the game to stop for now (Ctrl-Z)
+    resume,   // the game was continued after something else stopped it
+    resize,   // the terminal changed size
+};
+
 // Everything the game takes from outside the process: the terminal, the clock and the
 // generator of chance. The real host talks to the platform; the tests hand the game a
 // scripted one, so a whole game runs in-process with chosen input and random numbers
@@ -30,25 +46,28 @@ public:
     // Sends these bytes to standard output in one write; throws OutputFailed if it cannot.
     virtual void write(std::string_view bytes) = 0;
 
-    // Called before the prompt of a read is shown: keys pressed while the game was busy
-    // are dropped, and what is typed from now on is echoed.
-    virtual void prepareToRead() = 0;
-    // Blocks until input arrives, echoing what is typed; returns how many bytes were read,
-    // 0 at the end of input. Typing stops being echoed once it returns.
+    virtual void enterMode(TerminalMode mode) = 0;
+    // Drops keys pressed before now, so only what is typed from here on answers.
+    virtual void dropTypedAhead() = 0;
+
+    // Block in one call until input arrives or something concerns the screen; the second
+    // also ends at the next whole second of the clock.
+    virtual Wakeup waitForInput() = 0;
+    virtual Wakeup waitForNextSecond() = 0;
+    // Takes what has arrived; 0 at the end of input. In single-key mode, one key.
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
 
-    // Called before the pause prompt is shown: keys pressed before now are dropped.
-    virtual void prepareForKey() = 0;
-    // Waits for one key, which is not echoed. False at the end of input.
-    virtual bool waitForKey() = 0;
+    // Gives the terminal's modes back, stops the game until it is continued in the
+    // foreground, then takes the terminal again in the mode it had.
+    virtual void suspend() = 0;
 
+    // Whether waits end with Wakeup::resize when the terminal changes size.
+    virtual bool reportsResizes() const = 0;
     virtual bool inputIsTerminal() const = 0;
     virtual bool outputIsTerminal() const = 0;
     virtual std::optional<TerminalSize> terminalSize() const = 0;
 
     virtual std::time_t now() = 0;
-    // A short sleep between two looks at the clock, so a wait does not hold a core.
-    virtual void nap() = 0;
 
     virtual void seedRandom(unsigned seed) = 0;
     // The platform generator's next number, 0 or more.

@@ -1,9 +1,14 @@
+// The host on a POSIX system: the terminal through termios, every wait in one pselect
+// that also ends for the signals that concern the screen, and the terminal given back
+// as it was found at exit, at a terminating signal and while the game is stopped.
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,15 +21,16 @@ namespace {
 // What a signal handler may touch: plain flags and the terminal settings saved at start.
 bool inputIsTty = false;
 bool outputIsTty = false;
-termios savedSettings{};
-
-// While the game is busy (drawing, counting) typing is not echoed, so keys pressed then
-// cannot scribble over the screen; they are dropped before the next read.
-termios quietSettings{};
-termios oneKeySettings{};
+termios settingsAsFound{};
+volatile std::sig_atomic_t stopAsked = 0;
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
 
 constexpr char restoreColors[] = "\x1b[0m\x1b[?25h";
-constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int terminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// These are blocked except while the game waits, so that the game deals with them
+// between two screens, never in the middle of one.
+constexpr int screenSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 bool writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -41,7 +47,7 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 
 // Only async-signal-safe calls: this also runs inside the signal handler.
 void giveTerminalBack(bool onFreshLine) {
-    if (inputIsTty) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+    if (inputIsTty) tcsetattr(STDIN_FILENO, TCSANOW, &settingsAsFound);
     if (outputIsTty) writeAll(STDOUT_FILENO, restoreColors, sizeof restoreColors - 1);
     if (onFreshLine) writeAll(STDOUT_FILENO, "\r\n", 2);
 }
@@ -53,36 +59,94 @@ extern "C" void onTerminatingSignal(int signalNumber) {
     std::raise(signalNumber);
 }
 
+extern "C" void onScreenSignal(int signalNumber) {
+    if (signalNumber == SIGTSTP) stopAsked = 1;
+    if (signalNumber == SIGCONT) continued = 1;
+    if (signalNumber == SIGWINCH) resized = 1;
+}
+
+sigset_t screenSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signalNumber : screenSignals) sigaddset(&set, signalNumber);
+    return set;
+}
+
+// Handles the signal, unless whoever started us (nohup, a shell without job control)
+// had it ignored: then it stays ignored.
+void handle(int signalNumber, void (*handler)(int)) {
+    struct sigaction before {};
+    sigaction(signalNumber, nullptr, &before);
+    if (before.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void stopHandling(int signalNumber, void (*handler)(int)) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    if (current.sa_handler == handler) std::signal(signalNumber, SIG_DFL);
+}
+
+termios settingsFor(TerminalMode mode) {
+    termios settings = settingsAsFound;
+    switch (mode) {
+        case TerminalMode::lineEditing:
+            break;  // the player's own settings: echo, and the terminal's line editing
+        case TerminalMode::quiet:
+            settings.c_lflag &= static_cast<tcflag_t>(~ECHO);
+            break;
+        case TerminalMode::singleKey:
+            settings.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+            settings.c_cc[VMIN] = 1;
+            settings.c_cc[VTIME] = 0;
+            break;
+    }
+    return settings;
+}
+
+// Stops the process the way this signal's default action does, and returns once it is
+// continued. The signals that arrive meanwhile are taken then and forgotten: whoever
+// continues the game gets a screen painted anew anyway.
+void stopBy(int signalNumber) {
+    sigset_t waking = screenSignalSet();
+    sigaddset(&waking, signalNumber);
+    struct sigaction stopping {};
+    stopping.sa_handler = SIG_DFL;
+    sigemptyset(&stopping.sa_mask);
+    struct sigaction before {};
+    sigaction(signalNumber, &stopping, &before);
+    sigprocmask(SIG_UNBLOCK, &waking, nullptr);
+    std::raise(signalNumber);
+    const sigset_t blockedAgain = screenSignalSet();
+    sigprocmask(SIG_BLOCK, &blockedAgain, nullptr);
+    sigaction(signalNumber, &before, nullptr);
+    stopAsked = 0;
+    continued = 0;
+    resized = 0;
+}
+
 class PosixTerminal final : public Host {
 public:
     PosixTerminal() {
         inputIsTty = isatty(STDIN_FILENO) == 1;
         outputIsTty = isatty(STDOUT_FILENO) == 1;
-        if (inputIsTty && tcgetattr(STDIN_FILENO, &savedSettings) != 0) inputIsTty = false;
-        quietSettings = savedSettings;
-        quietSettings.c_lflag &= static_cast<tcflag_t>(~ECHO);
-        oneKeySettings = quietSettings;
-        oneKeySettings.c_lflag &= static_cast<tcflag_t>(~ICANON);
-        oneKeySettings.c_cc[VMIN] = 1;
-        oneKeySettings.c_cc[VTIME] = 0;
-        struct sigaction action {};
-        action.sa_handler = onTerminatingSignal;
-        sigemptyset(&action.sa_mask);
-        for (const int signalNumber : handledSignals) {
-            // A signal ignored by whoever started us (nohup, a background job) stays ignored.
-            struct sigaction before {};
-            sigaction(signalNumber, nullptr, &before);
-            if (before.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
-        }
-        settle(quietSettings);
+        if (inputIsTty && tcgetattr(STDIN_FILENO, &settingsAsFound) != 0) inputIsTty = false;
+        const sigset_t blocked = screenSignalSet();
+        sigprocmask(SIG_BLOCK, &blocked, &maskAsFound_);
+        for (const int signalNumber : terminatingSignals) handle(signalNumber, onTerminatingSignal);
+        for (const int signalNumber : screenSignals) handle(signalNumber, onScreenSignal);
+        whileWaiting_ = maskAsFound_;
+        for (const int signalNumber : screenSignals) sigdelset(&whileWaiting_, signalNumber);
+        enterMode(TerminalMode::quiet);
     }
 
     ~PosixTerminal() override {
-        for (const int signalNumber : handledSignals) {
-            struct sigaction current {};
-            sigaction(signalNumber, nullptr, &current);
-            if (current.sa_handler == onTerminatingSignal) std::signal(signalNumber, SIG_DFL);
-        }
+        for (const int signalNumber : terminatingSignals) stopHandling(signalNumber, onTerminatingSignal);
+        for (const int signalNumber : screenSignals) stopHandling(signalNumber, onScreenSignal);
+        sigprocmask(SIG_SETMASK, &maskAsFound_, nullptr);
         giveTerminalBack(false);
     }
 
@@ -93,24 +157,36 @@ public:
         if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size())) throw OutputFailed{lastSystemError()};
     }
 
-    void prepareToRead() override { startListening(savedSettings); }
+    void enterMode(TerminalMode mode) override {
+        mode_ = mode;
+        if (inputIsTty) {
+            const termios settings = settingsFor(mode);
+            tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+        }
+    }
+
+    void dropTypedAhead() override {
+        if (inputIsTty) tcflush(STDIN_FILENO, TCIFLUSH);
+    }
+
+    Wakeup waitForInput() override { return waitFor(true); }
+    Wakeup waitForNextSecond() override { return waitFor(false); }
 
     std::size_t read(char* buffer, std::size_t size) override {
-        settle(savedSettings);
-        const std::size_t got = readSome(buffer, size);
-        settle(quietSettings);
-        return got;
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) return 0;
+        }
     }
 
-    void prepareForKey() override { startListening(oneKeySettings); }
-
-    bool waitForKey() override {
-        char key = 0;
-        const std::size_t got = readSome(&key, 1);
-        settle(quietSettings);
-        return got == 1;
+    void suspend() override {
+        if (inputIsTty && inForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &settingsAsFound);
+        stopBy(SIGTSTP);
+        takeTerminalBack();
     }
 
+    bool reportsResizes() const override { return outputIsTty; }
     bool inputIsTerminal() const override { return inputIsTty; }
     bool outputIsTerminal() const override { return outputIsTty; }
 
@@ -123,35 +199,75 @@ public:
         return TerminalSize{size.ws_col, size.ws_row};
     }
 
-    std::time_t now() override { return std::time(nullptr); }
-
-    void nap() override {
-        const timespec tenMilliseconds{0, 10'000'000};
-        nanosleep(&tenMilliseconds, nullptr);
+    // The same clock the waits sleep by, so a wait that ends at a second's boundary
+    // finds the seconds count already moved on.
+    std::time_t now() override {
+        timespec clock{};
+        clock_gettime(CLOCK_REALTIME, &clock);
+        return clock.tv_sec;
     }
 
     void seedRandom(unsigned seed) override { std::srand(seed); }
     int random() override { return std::rand(); }
 
 private:
-    static void settle(const termios& settings) {
-        if (inputIsTty) tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    static bool inForeground() {
+        const int terminal = inputIsTty ? STDIN_FILENO : STDOUT_FILENO;
+        return tcgetpgrp(terminal) == getpgrp();
     }
 
-    // Drops keys pressed before now and puts the terminal in the mode of what comes next.
-    static void startListening(const termios& settings) {
-        if (!inputIsTty) return;
-        tcflush(STDIN_FILENO, TCIFLUSH);
-        settle(settings);
+    // Continued in the background (bg), the game waits, stopped, until it is brought to
+    // the foreground: the terminal is someone else's until then.
+    void takeTerminalBack() {
+        while ((inputIsTty || outputIsTty) && !inForeground()) {
+            stopBy(SIGTTIN);
+            // A process group nobody can bring back is not stopped; do not spin.
+            if (!inForeground()) {
+                const timespec aWhile{0, 200'000'000};
+                nanosleep(&aWhile, nullptr);
+            }
+        }
+        enterMode(mode_);
     }
 
-    static std::size_t readSome(char* buffer, std::size_t size) {
+    Wakeup waitFor(bool forInput) {
         for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno != EINTR) return 0;
+            if (stopAsked) {
+                stopAsked = 0;
+                return Wakeup::suspend;
+            }
+            if (continued) {
+                continued = 0;
+                takeTerminalBack();
+                return Wakeup::resume;
+            }
+            if (resized) {
+                resized = 0;
+                return Wakeup::resize;
+            }
+            fd_set input;
+            FD_ZERO(&input);
+            FD_SET(STDIN_FILENO, &input);
+            timespec untilNextSecond{};
+            if (!forInput) {
+                timespec clock{};
+                clock_gettime(CLOCK_REALTIME, &clock);
+                untilNextSecond = {0, 1'000'000'000 - clock.tv_nsec};
+                if (untilNextSecond.tv_nsec >= 1'000'000'000) untilNextSecond = {1, 0};
+            }
+            const int ready = pselect(forInput ? STDIN_FILENO + 1 : 0, forInput ? &input : nullptr, nullptr, nullptr,
+                                      forInput ? nullptr : &untilNextSecond, &whileWaiting_);
+            if (ready > 0) return Wakeup::input;
+            if (ready == 0) return Wakeup::tick;
+            // A signal: the flags above say which. Anything else wrong with the input is
+            // for the read to find.
+            if (errno != EINTR) return forInput ? Wakeup::input : Wakeup::tick;
         }
     }
+
+    sigset_t maskAsFound_{};
+    sigset_t whileWaiting_{};
+    TerminalMode mode_ = TerminalMode::quiet;
 };
 
 }  // namespace

@@ -55,11 +55,29 @@ public:
         }
     }
 
-    // The console echoes only while a read is pending, so keys pressed while the game was
-    // busy sit unseen in its input buffer; they are dropped, as on other terminals.
-    void prepareToRead() override { dropTypedAhead(); }
+    // The console echoes only while a read is pending; nothing else changes with the mode
+    // but how the pause reads its key.
+    void enterMode(TerminalMode mode) override { mode_ = mode; }
+
+    // Keys pressed while the game was busy sit unseen in the console's input buffer.
+    void dropTypedAhead() override {
+        if (inputIsConsole_) FlushConsoleInputBuffer(input_);
+    }
+
+    // A read blocks until there is input.
+    Wakeup waitForInput() override { return Wakeup::input; }
+
+    Wakeup waitForNextSecond() override {
+        FILETIME clock{};
+        GetSystemTimeAsFileTime(&clock);
+        const ULONGLONG ticks = (ULONGLONG{clock.dwHighDateTime} << 32) | clock.dwLowDateTime;  // 100 ns
+        const auto intoSecond = static_cast<DWORD>((ticks / 10'000) % 1000);
+        Sleep(1000 - intoSecond);
+        return Wakeup::tick;
+    }
 
     std::size_t read(char* buffer, std::size_t size) override {
+        if (mode_ == TerminalMode::singleKey && inputIsConsole_) return readKey(buffer, size);
         DWORD got = 0;
         const auto wanted = static_cast<DWORD>(size > 65536 ? 65536 : size);
         if (!ReadFile(input_, buffer, wanted, &got, nullptr)) return 0;
@@ -68,19 +86,9 @@ public:
         return got;
     }
 
-    void prepareForKey() override { dropTypedAhead(); }
-
-    bool waitForKey() override {
-        for (;;) {
-            INPUT_RECORD record{};
-            DWORD count = 0;
-            if (!ReadConsoleInputA(input_, &record, 1, &count) || count == 0) return false;
-            if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
-            const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
-            if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL) continue;
-            return true;
-        }
-    }
+    // Nothing on Windows stops a console program and continues it later.
+    void suspend() override {}
+    bool reportsResizes() const override { return false; }
 
     bool inputIsTerminal() const override { return inputIsConsole_; }
     bool outputIsTerminal() const override { return outputIsConsole; }
@@ -92,17 +100,27 @@ public:
     }
 
     std::time_t now() override { return std::time(nullptr); }
-    void nap() override { Sleep(10); }
     void seedRandom(unsigned seed) override { std::srand(seed); }
     int random() override { return std::rand(); }
 
 private:
-    void dropTypedAhead() {
-        if (inputIsConsole_) FlushConsoleInputBuffer(input_);
+    // One key press, not a lone modifier key.
+    std::size_t readKey(char* buffer, std::size_t size) {
+        for (;;) {
+            INPUT_RECORD record{};
+            DWORD count = 0;
+            if (size == 0 || !ReadConsoleInputA(input_, &record, 1, &count) || count == 0) return 0;
+            if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+            const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+            if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL) continue;
+            buffer[0] = record.Event.KeyEvent.uChar.AsciiChar;
+            return 1;
+        }
     }
 
     HANDLE input_;
     bool inputIsConsole_ = false;
+    TerminalMode mode_ = TerminalMode::quiet;
 };
 
 }  // namespace

@@ -3,21 +3,22 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/host.h"
 
 namespace fizz {
 namespace {
 
+using detail::console;
+
 // A number longer than this is not read as one; it also bounds what a single line
 // without an end can make us hold.
 constexpr std::size_t longestLine = 64 * 1024;
-
-std::string pending;  // read from the terminal, not yet taken by a read
-bool inputEnded = false;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -28,35 +29,147 @@ std::size_t digitsFrom(std::string_view text, std::size_t at) {
     return end - at;
 }
 
-// Reads what the player types next into `pending`. On a terminal what is read was also
-// echoed at the cursor, so it is noted in `typedHere` for a possible wipe.
-bool readMore(std::string& typedHere) {
-    if (inputEnded) return false;
-    flushOutput();
+// What the player's typing put on the screen since the question, so that it can be
+// wiped. Rows are counted from the first line ever shown, so a scroll moves nothing.
+class TypedAnswer {
+public:
+    TypedAnswer() { startAgain(); }
+
+    void show(std::string_view typed) {
+        shownAny_ = shownAny_ || !typed.empty();
+        const auto lineEnd = typed.find('\n');
+        if (lineEnd == std::string_view::npos || end_) {
+            showTyped(typed);
+            return;
+        }
+        showTyped(typed.substr(0, lineEnd));
+        end_ = here();
+        showTyped(typed.substr(lineEnd));
+    }
+
+    void wipe() {
+        if (shownAny_) wipeTyped(onScreen(start_), onScreen(end_ ? *end_ : here()));
+        startAgain();
+    }
+
+private:
+    struct Place {
+        int column;
+        long long row;
+    };
+
+    static Place here() { return {screen().cursor().column, screen().cursor().row + screen().scrolledLines()}; }
+    static ScreenModel::Position onScreen(Place place) {
+        const long long row = place.row - screen().scrolledLines();
+        if (row < 0) return {0, 0};  // scrolled off the top
+        return {place.column, static_cast<int>(row)};
+    }
+    void startAgain() {
+        start_ = here();
+        end_.reset();
+        shownAny_ = false;
+    }
+
+    Place start_{};
+    std::optional<Place> end_;  // where the echo of the first line ended
+    bool shownAny_ = false;
+};
+
+void consumeInput(std::size_t count) {
+    auto& state = console();
+    state.unreadInput.erase(0, count);
+    state.unreadInputShown = state.unreadInputShown > count ? state.unreadInputShown - count : 0;
+}
+
+// Input that is not a terminal is shown by the game, a line at a time, as it is read:
+// a game played from a file looks as if it had been typed.
+void showLineFromFile(TypedAnswer& answer) {
+    auto& state = console();
+    if (host().inputIsTerminal()) return;
+    const auto lineEnd = state.unreadInput.find('\n');
+    const std::size_t end = lineEnd == std::string::npos ? state.unreadInput.size() : lineEnd + 1;
+    if (state.unreadInputShown >= end) return;
+    answer.show(std::string_view(state.unreadInput).substr(state.unreadInputShown, end - state.unreadInputShown));
+    state.unreadInputShown = end;
+}
+
+// Reads what the player types next. A terminal echoed it as it was typed; the screen
+// model learns of it now.
+bool readMore(TypedAnswer& answer) {
+    auto& state = console();
+    if (state.inputEnded) return false;
+    awaitInput();
     char chunk[4096];
     const std::size_t got = host().read(chunk, sizeof chunk);
     if (got == 0) {
-        inputEnded = true;
+        state.inputEnded = true;
         return false;
     }
     const std::string_view text(chunk, got);
-    pending.append(text);
+    state.unreadInput.append(text);
     if (host().inputIsTerminal()) {
-        noteEchoed(text);
-        typedHere.append(text);
+        answer.show(text);
+        state.unreadInputShown = state.unreadInput.size();
     }
     return true;
 }
 
-void dropRestOfLine(std::string& typedHere) {
+void dropRestOfLine(TypedAnswer& answer) {
+    auto& state = console();
     for (;;) {
-        const auto lineEnd = pending.find('\n');
+        showLineFromFile(answer);
+        const auto lineEnd = state.unreadInput.find('\n');
         if (lineEnd != std::string::npos) {
-            pending.erase(0, lineEnd + 1);
+            consumeInput(lineEnd + 1);
             return;
         }
-        pending.clear();
-        if (!readMore(typedHere)) return;
+        consumeInput(state.unreadInput.size());
+        if (!readMore(answer)) return;
+    }
+}
+
+// Typing is echoed while a number is read, and only then.
+class TypingMode {
+public:
+    TypingMode() { enterMode(TerminalMode::lineEditing); }
+    ~TypingMode() { enterMode(TerminalMode::quiet); }
+    TypingMode(const TypingMode&) = delete;
+    TypingMode& operator=(const TypingMode&) = delete;
+};
+
+template <typename Number, typename Scan>
+Number readNumber(Scan scan) {
+    auto& state = console();
+    // Unless the line typed last holds more, only what is typed once the question is on
+    // the screen answers it.
+    if (state.unreadInput.find_first_not_of(" \t\r\v\f\n") == std::string::npos) {
+        consumeInput(state.unreadInput.size());
+        host().dropTypedAhead();
+    }
+    const TypingMode typing;
+    TypedAnswer answer;
+    for (;;) {
+        // The whole line first, so a number is never cut where one read happened to end.
+        while (state.unreadInput.find('\n') == std::string::npos && state.unreadInput.size() < longestLine &&
+               readMore(answer)) {
+        }
+        if (state.unreadInput.empty()) throw EndOfInput{};
+        showLineFromFile(answer);
+        std::size_t blanks = 0;
+        while (blanks < state.unreadInput.size() && isBlank(state.unreadInput[blanks])) ++blanks;
+        consumeInput(blanks);
+        if (state.unreadInput.empty()) continue;
+        if (state.unreadInput.front() == '\n') {
+            consumeInput(1);
+            answer.wipe();
+            continue;
+        }
+        if (const auto number = scan(std::string_view(state.unreadInput))) {
+            consumeInput(number->length);
+            return number->value;
+        }
+        dropRestOfLine(answer);
+        answer.wipe();
     }
 }
 
@@ -74,45 +187,6 @@ std::optional<double> decimalValue(std::string_view digits) {
     const bool tooSmall = value == 0 && digits.substr(0, digits.find_first_of("eE")).find_first_of("123456789") != std::string_view::npos;
     if (tooLarge || tooSmall) return std::nullopt;
     return value;
-}
-
-template <typename Number, typename Scan>
-Number readNumber(Scan scan) {
-    // Unless the line typed last holds more, only what is typed once the question is on
-    // the screen answers it.
-    if (pending.find_first_not_of(" \t\r\v\f\n") == std::string::npos) {
-        pending.clear();
-        host().prepareToRead();
-    }
-    const InputPlace place = inputPlace();
-    std::string typedHere;
-    auto startAgain = [&] {
-        if (!typedHere.empty()) wipeTyped(place, typedHere);
-        typedHere.clear();
-    };
-    for (;;) {
-        std::size_t blanks = 0;
-        while (blanks < pending.size() && isBlank(pending[blanks])) ++blanks;
-        pending.erase(0, blanks);
-        if (pending.empty()) {
-            if (!readMore(typedHere)) throw EndOfInput{};
-            continue;
-        }
-        if (pending.front() == '\n') {
-            pending.erase(0, 1);
-            startAgain();
-            continue;
-        }
-        // The whole line first, so a number is never cut where one read happened to end.
-        while (pending.find('\n') == std::string::npos && pending.size() < longestLine && readMore(typedHere)) {
-        }
-        if (const auto number = scan(std::string_view(pending))) {
-            pending.erase(0, number->length);
-            return number->value;
-        }
-        dropRestOfLine(typedHere);
-        startAgain();
-    }
 }
 
 }  // namespace
@@ -167,23 +241,26 @@ std::int32_t readInteger() { return readNumber<std::int32_t>(scanInteger); }
 double readDecimal() { return readNumber<double>(scanDecimal); }
 
 void pause() {
+    auto& state = console();
     const bool waits = host().inputIsTerminal();
     if (waits) {
         // With the input at its end there is no key to wait for.
-        if (inputEnded) throw EndOfInput{};
+        if (state.inputEnded) throw EndOfInput{};
         // The key must be one pressed after the prompt appeared, not typed earlier.
-        pending.clear();
-        host().prepareForKey();
+        consumeInput(state.unreadInput.size());
+        enterMode(TerminalMode::singleKey);
+        host().dropTypedAhead();
     }
     out() << "Press any key to continue . . . ";
     flushOutput();
-    if (waits && !host().waitForKey()) throw EndOfInput{};
+    if (waits) {
+        awaitInput();
+        char key = 0;
+        const bool pressed = host().read(&key, 1) == 1;
+        enterMode(TerminalMode::quiet);
+        if (!pressed) throw EndOfInput{};
+    }
     out() << '\n';
-}
-
-void resetInput() {
-    pending.clear();
-    inputEnded = false;
 }
 
 }  // namespace fizz

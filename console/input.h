@@ -21,9 +21,6 @@ double readDecimal();
 // not a terminal it does not wait, so a piped game plays through.
 void pause();
 
-// Forgets any typed input that is buffered but not yet read.
-void resetInput();
-
 // How a number is recognised at the start of some text: its value and its length.
 template <typename Number>
 struct Scanned {

@@ -1,11 +1,13 @@
-#include <algorithm>
+// The console layer's shared half: its state, the game's output stream, the colours in
+// force, clearing, the echo of typed text and its wipe, and the transcript written when
+// output is not a terminal.
+
 #include <streambuf>
 #include <string>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/host.h"
-#include "console/input.h"
-#include "console/terminal_text.h"
 
 namespace fizz {
 
@@ -20,154 +22,161 @@ char chFillChar = 0;
 
 namespace {
 
-Host* currentHost = nullptr;
-std::string pending;
-detail::TrackedCursor cursor;
-int width = 80;
-bool colors = true;
+// A transcript shows the screens of a terminal of the size the game is made for.
+constexpr TerminalSize transcriptSize{80, 25};
 
-// A stream buffer with no buffer of its own: every character lands in `pending` at
-// once, so text and control sequences keep the order in which they were written.
-class PendingText : public std::streambuf {
+detail::ConsoleState state;
+
+// A stream buffer with no buffer of its own: every character lands in the screen model
+// and, when drawing, in the unsent output at once, so text and control sequences keep
+// the order in which they were written.
+class GameText : public std::streambuf {
 protected:
     int_type overflow(int_type ch) override {
         if (!traits_type::eq_int_type(ch, traits_type::eof())) {
             const char c = traits_type::to_char_type(ch);
-            pending.push_back(c);
-            detail::trackText(std::string_view(&c, 1), width, false);
+            xsputn(&c, 1);
         }
         return traits_type::not_eof(ch);
     }
     std::streamsize xsputn(const char* text, std::streamsize count) override {
-        pending.append(text, static_cast<std::size_t>(count));
-        detail::trackText(std::string_view(text, static_cast<std::size_t>(count)), width, false);
+        const std::string_view piece(text, static_cast<std::size_t>(count));
+        state.screen.write(piece);
+        if (detail::drawing()) state.unsentOutput.append(piece);
         return count;
     }
 };
 
-PendingText pendingText;
-std::ostream textStream(&pendingText);
+GameText gameText;
+std::ostream textStream(&gameText);
+Output output(textStream);
 
-bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
-bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+void applyColors() {
+    state.screen.setAttribute(static_cast<std::uint16_t>((foregroundColor | backgroundColor) & 0xFF));
+    detail::applyAttribute();
+}
+
+// The screen as the terminal shows it now, from the top down to the lowest row holding
+// text, each row without its trailing blanks; a blank line between two screens.
+void transcribeScreen() {
+    const int lowest = state.screen.lowestRowWithText();
+    if (lowest < 0) return;
+    if (state.screensTranscribed++ > 0) state.unsentOutput += '\n';
+    for (int row = 0; row <= lowest; ++row) state.unsentOutput += state.screen.rowText(row) + '\n';
+}
 
 }  // namespace
 
-Host& host() { return *currentHost; }
+Host& host() { return *state.host; }
 
 void setHost(Host& newHost) {
-    currentHost = &newHost;
-    pending.clear();
-    cursor = {};
+    const auto size = newHost.terminalSize();
+    const TerminalSize screenSize = newHost.outputIsTerminal() && size ? *size : transcriptSize;
+    state = detail::ConsoleState{};
+    state.host = &newHost;
+    state.screen = ScreenModel(screenSize.columns, screenSize.rows);
     textStream.clear();
     foregroundColor = 0;
     backgroundColor = 0;
     coord = {};
     coord2 = {};
-    const auto size = newHost.terminalSize();
-    width = size && size->columns > 0 ? size->columns : 80;
-    colors = true;
-    detail::resetBackend();
-    resetInput();
 }
 
-std::ostream& out() { return textStream; }
+Output& out() { return output; }
 
 void flushOutput() {
-    if (pending.empty()) return;
-    host().write(pending);
-    pending.clear();
+    if (state.unsentOutput.empty()) return;
+    // Taken out first: a write that fails must not leave it to be written again.
+    const std::string bytes = std::move(state.unsentOutput);
+    state.unsentOutput.clear();
+    host().write(bytes);
+}
+
+Output& Output::operator<<(CursorMove move) {
+    setCoord(move.x, move.y);
+    return *this;
+}
+
+Output& Output::operator<<(ColorChange change) {
+    setForegroundColor(change.color);
+    return *this;
 }
 
 void setForegroundColor(std::uint16_t color) {
     foregroundColor = color;
-    detail::applyAttribute();
+    applyColors();
 }
 
 void setBackgroundColor(std::uint16_t color) {
     backgroundColor = color;
-    detail::applyAttribute();
+    applyColors();
 }
 
 void setColors(std::uint16_t foreground, std::uint16_t background) {
     foregroundColor = foreground;
     backgroundColor = background;
-    detail::applyAttribute();
+    applyColors();
 }
 
-std::ostream& operator<<(std::ostream& stream, CursorMove move) {
-    setCoord(move.x, move.y);
-    return stream;
+void useColors(bool enabled) { state.colorsWanted = enabled; }
+
+void clearScreen() {
+    if (detail::drawing()) {
+        detail::clearTerminal();
+    } else {
+        transcribeScreen();
+    }
+    state.screen.clear();
+    state.anchored = true;
 }
 
-std::ostream& operator<<(std::ostream& stream, ColorChange change) {
-    setForegroundColor(change.color);
-    return stream;
+const ScreenModel& screen() { return state.screen; }
+
+void showTyped(std::string_view typed) {
+    state.screen.echo(typed);
+    // What a terminal echoed is on it already; what came from elsewhere the game shows.
+    if (detail::drawing() && !host().inputIsTerminal()) state.unsentOutput += ScreenModel::echoed(typed);
 }
 
-void useColors(bool enabled) { colors = enabled; }
-
-void noteEchoed(std::string_view typed) { detail::trackText(typed, width, true); }
+void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
+    const int cells = (to.row - from.row) * state.screen.columns() + to.column - from.column;
+    const auto backToStart = [&] {
+        if (detail::drawing()) detail::returnTo(from);
+        state.screen.moveTo(from.column, from.row);
+    };
+    backToStart();
+    if (cells <= 0) return;
+    out() << std::string(static_cast<std::size_t>(cells), ' ');
+    backToStart();
+}
 
 void leaveOnFreshLine() {
+    if (!detail::drawing()) return;
     // Below the lowest row the game drew on since it last cleared the screen; before the
     // first clear only the column is known.
-    if (cursor.rowKnown && cursor.lowestTextRow >= 0) {
-        setCoord(0, cursor.lowestTextRow);
+    const int lowest = state.screen.lowestRowWithText();
+    if (state.anchored && lowest >= 0) {
+        setCoord(0, lowest);
         out() << '\n';
-    } else if (cursor.rowKnown) {
+    } else if (state.anchored) {
         setCoord(0, 0);
-    } else if (cursor.column != 0) {
+    } else if (state.screen.cursor().column != 0) {
         out() << '\n';
     }
+}
+
+void finishOutput() {
+    if (!detail::drawing()) transcribeScreen();
+    flushOutput();
 }
 
 namespace detail {
 
-void appendControl(std::string_view sequence) { pending.append(sequence); }
+ConsoleState& console() { return state; }
 
-TrackedCursor& trackedCursor() { return cursor; }
+bool drawing() { return state.host->outputIsTerminal(); }
 
-void trackMove(int column, int row) {
-    cursor.column = column;
-    cursor.row = row;
-    cursor.rowKnown = true;
-}
-
-void trackClear() {
-    trackMove(0, 0);
-    cursor.lowestTextRow = -1;
-}
-
-void trackText(std::string_view text, int lineWidth, bool echoed) {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') {
-            cursor.column = 0;
-            ++cursor.row;
-        } else if (c == '\r') {
-            cursor.column = 0;
-        } else if (c == '\t') {
-            cursor.column = std::min((cursor.column / 8 + 1) * 8, lineWidth - 1);
-        } else if (isContinuationByte(c) || (isControl(c) && !echoed)) {
-            continue;  // takes no cell of its own
-        } else {
-            const int cells = isControl(c) ? 2 : 1;
-            for (int i = 0; i < cells; ++i) {
-                // A terminal holds the cursor on the last column until the next character.
-                if (cursor.column >= lineWidth) {
-                    cursor.column = 0;
-                    ++cursor.row;
-                }
-                ++cursor.column;
-            }
-            if (cursor.rowKnown) cursor.lowestTextRow = std::max(cursor.lowestTextRow, cursor.row);
-        }
-    }
-}
-
-int terminalWidth() { return width; }
-bool colorsInUse() { return colors; }
+void appendControl(std::string_view sequence) { state.unsentOutput.append(sequence); }
 
 }  // namespace detail
 }  // namespace fizz

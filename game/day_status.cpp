@@ -10,8 +10,8 @@ namespace fizz {
 namespace {
 
 void drawHeaderAndInventory(const GameState& state) {
-    out() << "\n-------------- DAY " << in(fBRIGHT_PURPLE) << state.day << in(fBRIGHT_WHITE) << " / "
-          << in(fBRIGHT_PURPLE) << state.numDays << in(fBRIGHT_WHITE) << " --------------\n";
+    out() << "\n-------------- DAY " << inColor(fBRIGHT_PURPLE) << state.day << inColor(fBRIGHT_WHITE) << " / "
+          << inColor(fBRIGHT_PURPLE) << state.numDays << inColor(fBRIGHT_WHITE) << " --------------\n";
     out() << "| Your current inventory:             |\n";
     out() << "|\tNumber of Lemons:\t" << state.lemons << "     |\n";
     out() << "|\tLitres of Water:\t" << state.water << "     |\n";
@@ -23,22 +23,22 @@ void drawHeaderAndInventory(const GameState& state) {
 
 // Written over whatever the inventory left from column 45 on; nothing is cleared first.
 void drawMarketWarnings(const GameState& state) {
-    out() << in(fYELLOW) << at(45, 2) << "Global Market Warnings";
+    out() << inColor(fYELLOW) << at(45, 2) << "Global Market Warnings";
     out() << at(45, 3) << "----------------------";
     int row = 5;
     for (const auto line : marketNotice(state.lemonPrice)) out() << at(45, row++) << line;
 }
 
 void drawGroceryStore(const GameState& state) {
-    out() << at(0, 10) << in(fBRIGHT_BLUE) << "____________________________________________\n";
+    out() << at(0, 10) << inColor(fBRIGHT_BLUE) << "____________________________________________\n";
     out() << "|                                           |\n";
-    out() << "|               " << in(fYELLOW) << "GROCERY STORE" << in(fBRIGHT_BLUE) << "               |\n";
-    out() << "|               " << in(fYELLOW) << "Sugar :" << in(fBRIGHT_TEAL) << "  $" << state.sugarPrice / 100.0
-          << in(fBRIGHT_BLUE) << "              |\n";
-    out() << "|               " << in(fYELLOW) << "Water :  " << in(fBRIGHT_TEAL) << "$" << state.waterPrice / 100.0
-          << in(fBRIGHT_BLUE) << "              |\n";
-    out() << "|               " << in(fYELLOW) << "Lemons:" << in(fBRIGHT_TEAL) << "  $" << state.lemonPrice / 100.0
-          << in(fBRIGHT_BLUE) << "              |\n";
+    out() << "|               " << inColor(fYELLOW) << "GROCERY STORE" << inColor(fBRIGHT_BLUE) << "               |\n";
+    out() << "|               " << inColor(fYELLOW) << "Sugar :" << inColor(fBRIGHT_TEAL) << "  $" << state.sugarPrice / 100.0
+          << inColor(fBRIGHT_BLUE) << "              |\n";
+    out() << "|               " << inColor(fYELLOW) << "Water :  " << inColor(fBRIGHT_TEAL) << "$" << state.waterPrice / 100.0
+          << inColor(fBRIGHT_BLUE) << "              |\n";
+    out() << "|               " << inColor(fYELLOW) << "Lemons:" << inColor(fBRIGHT_TEAL) << "  $" << state.lemonPrice / 100.0
+          << inColor(fBRIGHT_BLUE) << "              |\n";
     out() << "|___________________________________________|\n";
     for (int row = 17; row <= 20; ++row) out() << " |                                         |\n";
     out() << " |_________________________________________|\n";

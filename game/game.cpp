@@ -8,22 +8,11 @@
 namespace fizz {
 namespace {
 
-constexpr int neededColumns = 80;
-constexpr int neededRows = 22;
-
-void warnIfTerminalTooSmall() {
-    if (!host().outputIsTerminal()) return;
-    const auto size = host().terminalSize();
-    if (!size || (size->columns >= neededColumns && size->rows >= neededRows)) return;
-    out() << "This game needs a terminal of at least " << neededColumns << " columns and " << neededRows
-          << " rows; this one has " << size->columns << " columns and " << size->rows << " rows.\n";
-}
-
 void welcome(GameState& state) {
-    out() << in(fBRIGHT_PURPLE) << "---------------------------------\n";
+    out() << inColor(fBRIGHT_PURPLE) << "---------------------------------\n";
     out() << " Welcome to the Fizzwhistleton\n";
     out() << "---------------------------------\n";
-    out() << in(fBRIGHT_WHITE);
+    out() << inColor(fBRIGHT_WHITE);
     out() << "How many days would you like " << "to run the stand for? ";
     state.numDays = readInteger();
     out() << "How much would you like to earn " << "in that time? $";
@@ -33,7 +22,7 @@ void welcome(GameState& state) {
 bool verdict(const GameState& state) {
     // The goal is compared unrounded: a goal of 20.1 needs 2011 cents, not 2010.
     const bool won = state.cash >= state.goal * 100;
-    out() << in(fBRIGHT_WHITE) << (won ? "Yay! You win. " : "Sorry. You lose. ") << "Your goal was $" << state.goal
+    out() << inColor(fBRIGHT_WHITE) << (won ? "Yay! You win. " : "Sorry. You lose. ") << "Your goal was $" << state.goal
           << " and you made $" << state.cash / 100.0 << '\n';
     return won;
 }
@@ -41,7 +30,7 @@ bool verdict(const GameState& state) {
 void runGame(GameResult& result) {
     GameState state;
     host().seedRandom(result.seed);
-    warnIfTerminalTooSmall();
+    waitUntilLargeEnough();
     welcome(state);
     clearScreen();
     state.cash = drawFromHost() % 1000 + 1000;
@@ -72,7 +61,7 @@ GameResult playGame(std::optional<std::uint32_t> seed) {
     } catch (const EndOfInput&) {
         leaveOnFreshLine();
     }
-    flushOutput();
+    finishOutput();
     return result;
 }
 

@@ -41,10 +41,10 @@ bool canPay(std::int32_t cash, std::int64_t cost) {
 
 void buy(GameState& state, const Item& item) {
     for (;;) {
-        out() << in(fYELLOW) << at(3, 18) << item.prompt;
-        out() << in(fBRIGHT_TEAL) << at(20, 20);
+        out() << inColor(fYELLOW) << at(3, 18) << item.prompt;
+        out() << inColor(fBRIGHT_TEAL) << at(20, 20);
         const std::int32_t amount = readInteger();
-        out() << in(fBRIGHT_WHITE);
+        out() << inColor(fBRIGHT_WHITE);
         const std::int64_t cost = std::int64_t{state.*item.price} * amount;
         if (!canPay(state.cash, cost)) {
             out() << at(45, 17) << "You do not have enough money ";
@@ -56,8 +56,8 @@ void buy(GameState& state, const Item& item) {
         }
         state.cash = static_cast<std::int32_t>(state.cash - cost);
         out() << at(33, 6) << "      ";
-        out() << at(33, 6) << in(fBRIGHT_GREEN) << state.cash / 100.0;
-        out() << in(fBRIGHT_WHITE);
+        out() << at(33, 6) << inColor(fBRIGHT_GREEN) << state.cash / 100.0;
+        out() << inColor(fBRIGHT_WHITE);
         if (item.wipeAmountWhenBought) out() << at(20, 20) << "    " << at(20, 20);
         state.*item.stock += amount;
         out() << at(32, item.stockRow) << state.*item.stock;

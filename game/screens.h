@@ -12,7 +12,7 @@ void buyAndSetPrice(GameState& state);
 void runStand(GameState& state);
 
 // Blocks until twice the whole seconds elapsed reach `seconds`: wait(1) returns at the
-// first tick of the clock's seconds.
+// first tick of the clock's seconds. Output that is not a terminal is not waited for.
 void wait(std::int32_t seconds);
 
 // The platform generator's next number, for the rules that take chance.

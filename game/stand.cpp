@@ -14,17 +14,17 @@ namespace fizz {
 namespace {
 
 void drawStand(const GameState& state) {
-    out() << in(fBRIGHT_BLUE) << "__________________________\n";
+    out() << inColor(fBRIGHT_BLUE) << "__________________________\n";
     out() << "|       |      |         |\n";
-    out() << "|       |" << in(fYELLOW) << " OPEN" << in(fBRIGHT_BLUE) << " |         |\n";
+    out() << "|       |" << inColor(fYELLOW) << " OPEN" << inColor(fBRIGHT_BLUE) << " |         |\n";
     out() << "|       |______|         |\n";
     out() << "|========================|\n";
     out() << " |                      |\n";
-    out() << " |   " << in(fYELLOW) << "FIZZWHISTLETON" << in(fBRIGHT_BLUE) << "     |\n";
-    out() << " |      " << in(fBRIGHT_RED) << state.glassPrice << " cents" << in(fBRIGHT_BLUE) << "        |\n";
+    out() << " |   " << inColor(fYELLOW) << "FIZZWHISTLETON" << inColor(fBRIGHT_BLUE) << "     |\n";
+    out() << " |      " << inColor(fBRIGHT_RED) << state.glassPrice << " cents" << inColor(fBRIGHT_BLUE) << "        |\n";
     out() << " |                      |\n";
     out() << " |______________________|\n";
-    out() << in(fBRIGHT_WHITE);
+    out() << inColor(fBRIGHT_WHITE);
 }
 
 std::int32_t addSaturating(std::int32_t cash, std::int64_t income) {
@@ -37,13 +37,15 @@ std::int32_t addSaturating(std::int32_t cash, std::int64_t income) {
 
 void wait(std::int32_t seconds) {
     flushOutput();
+    // Nobody watches a count written to a file.
+    if (!host().outputIsTerminal()) return;
     const auto wanted = static_cast<float>(seconds);
     float elapsed = 0;
     const std::time_t start = host().now();
     while (wanted > elapsed) {
         elapsed = static_cast<float>(std::difftime(host().now(), start));
         elapsed = elapsed + elapsed;
-        if (wanted > elapsed) host().nap();
+        if (wanted > elapsed) sleepUntilNextSecond();
     }
 }
 
@@ -57,14 +59,17 @@ void runStand(GameState& state) {
     state.water = left.water;
     state.sugar = left.sugar;
 
-    out() << at(0, 12) << "Sales for the day are: " << in(fBRIGHT_TEAL);
-    for (std::int64_t shown = 0; shown <= state.sales; ++shown) {
+    out() << at(0, 12) << "Sales for the day are: " << inColor(fBRIGHT_TEAL);
+    // Each step is written over the one before and is never shorter, so where nobody
+    // watches the count, its last step alone leaves the same screen.
+    const std::int64_t firstShown = host().outputIsTerminal() ? 0 : std::max(state.sales, 0);
+    for (std::int64_t shown = firstShown; shown <= state.sales; ++shown) {
         out() << at(30, 12) << " " << shown;
         wait(1);
     }
-    out() << at(0, 14) << in(fBRIGHT_WHITE) << "Your total income for the day: $";
-    out() << at(30, 14) << in(fBRIGHT_TEAL) << " $" << state.income / 100.0 << "\n\n";
-    out() << in(fBRIGHT_WHITE);
+    out() << at(0, 14) << inColor(fBRIGHT_WHITE) << "Your total income for the day: $";
+    out() << at(30, 14) << inColor(fBRIGHT_TEAL) << " $" << state.income / 100.0 << "\n\n";
+    out() << inColor(fBRIGHT_WHITE);
     pause();
     clearScreen();
     state.cash = addSaturating(state.cash, state.income);

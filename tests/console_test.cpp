@@ -19,9 +19,9 @@ std::string sentFor(FakeHost& fake, auto&& draw) {
 
 TEST(Colors, EachGameColourHasItsTerminalSequence) {
     const std::pair<int, std::string_view> cases[] = {
-        {fBRIGHT_BLUE, "\x1b[94;49m"},   {fBRIGHT_GREEN, "\x1b[92;49m"}, {fBRIGHT_TEAL, "\x1b[96;49m"},
-        {fBRIGHT_RED, "\x1b[91;49m"},    {fBRIGHT_PURPLE, "\x1b[95;49m"}, {fYELLOW, "\x1b[93;49m"},
-        {fBRIGHT_WHITE, "\x1b[97;49m"},  {fRED, "\x1b[31;49m"},           {fBLUE, "\x1b[34;49m"},
+        {fBRIGHT_BLUE, "\x1b[94;40m"},   {fBRIGHT_GREEN, "\x1b[92;40m"}, {fBRIGHT_TEAL, "\x1b[96;40m"},
+        {fBRIGHT_RED, "\x1b[91;40m"},    {fBRIGHT_PURPLE, "\x1b[95;40m"}, {fYELLOW, "\x1b[93;40m"},
+        {fBRIGHT_WHITE, "\x1b[97;40m"},  {fRED, "\x1b[31;40m"},           {fBLUE, "\x1b[34;40m"},
         {fBRIGHT_WHITE | bBLUE, "\x1b[97;44m"}, {fBLACK | bYELLOW, "\x1b[30;103m"},
     };
     for (const auto& [color, sequence] : cases) {
@@ -36,7 +36,7 @@ TEST(Colors, EachGameColourHasItsTerminalSequence) {
 TEST(Colors, TextTakesTheColourInForceWhenWritten) {
     FakeHost fake;
     Screen screen(sentFor(fake, [] {
-        out() << in(fYELLOW) << "ab" << in(fBRIGHT_RED) << "c" << in(fBRIGHT_WHITE | bBLUE) << "d";
+        out() << inColor(fYELLOW) << "ab" << inColor(fBRIGHT_RED) << "c" << inColor(fBRIGHT_WHITE | bBLUE) << "d";
     }));
     EXPECT_EQ(screen.row(0), "abcd");
     EXPECT_EQ(screen.colorAt(0, 0), fYELLOW);
@@ -61,17 +61,17 @@ TEST(Colors, AColourAlreadyInForceIsNotSentAgain) {
     FakeHost fake;
     EXPECT_EQ(sentFor(fake,
                       [] {
-                          out() << in(fYELLOW) << "a" << in(fYELLOW) << "b" << in(fBRIGHT_BLUE) << in(fYELLOW)
+                          out() << inColor(fYELLOW) << "a" << inColor(fYELLOW) << "b" << inColor(fBRIGHT_BLUE) << inColor(fYELLOW)
                                 << "c";
                       }),
-              "\x1b[93;49mab\x1b[94;49m\x1b[93;49mc");
+              "\x1b[93;40mab\x1b[94;40m\x1b[93;40mc");
 }
 
 TEST(Colors, NoneAreDrawnWhenTheyAreNotWanted) {
     FakeHost fake;
     setHost(fake);
     useColors(false);
-    out() << in(fYELLOW) << "a" << at(3, 2) << in(fBRIGHT_RED) << "b";
+    out() << inColor(fYELLOW) << "a" << at(3, 2) << inColor(fBRIGHT_RED) << "b";
     setColors(fGREEN, bBLUE);
     flushOutput();
     EXPECT_EQ(fake.terminal.find('m'), std::string::npos) << "no colour sequence: " << fake.terminal;
@@ -129,23 +129,30 @@ TEST(InitScreen, FillsTheScreenAndKeepsTheCursor) {
     EXPECT_EQ(foregroundColor, fYELLOW);
 }
 
-TEST(Output, IsPlainTextInOrderWhenNotATerminal) {
+TEST(Output, IsATranscriptOfEachScreenWhenNotATerminal) {
     FakeHost fake;
     fake.outputTty = false;
-    EXPECT_EQ(sentFor(fake,
-                      [] {
-                          out() << in(fYELLOW) << "one" << at(4, 4) << "two";
-                          clearScreen();
-                          initScreen(fBRIGHT_WHITE, bBLUE);
-                          out() << in(fBRIGHT_RED) << "three\n";
-                      }),
-              "onetwothree\n");
+    setHost(fake);
+    out() << inColor(fYELLOW) << "one" << at(4, 2) << "two\tthree   " << at(5, 2) << "v";
+    flushOutput();
+    EXPECT_EQ(fake.terminal, "") << "nothing is written while a screen is drawn";
+    clearScreen();
+    initScreen(fBRIGHT_WHITE, bBLUE);
+    out() << inColor(fBRIGHT_RED) << "\n  four";
+    finishOutput();
+    EXPECT_EQ(fake.terminal,
+              "one\n"
+              "\n"
+              "    tvo three\n"
+              "\n"
+              "\n"
+              "  four\n");
 }
 
 TEST(Output, WaitsInMemoryUntilFlushed) {
     FakeHost fake;
     setHost(fake);
-    out() << in(fYELLOW) << at(1, 1) << "a lot of" << at(2, 2) << in(fBRIGHT_BLUE) << "pieces";
+    out() << inColor(fYELLOW) << at(1, 1) << "a lot of" << at(2, 2) << inColor(fBRIGHT_BLUE) << "pieces";
     EXPECT_EQ(fake.writeCalls, 0);
     flushOutput();
     flushOutput();

@@ -43,8 +43,8 @@ TEST(Verdict, ComparesCashWithTheGoalUnrounded) {
         FakeHost fake = scriptedGame(day.typed, day.randomNumbers);
         fake.outputTty = fake.inputTty = false;
         play(fake);
-        EXPECT_EQ(lastLineBefore(fake.terminal, "Press any key to continue . . . \n"), c.verdict) << c.goal;
-        EXPECT_TRUE(fake.terminal.ends_with("\nPress any key to continue . . . \n"));
+        EXPECT_EQ(lastLineBefore(fake.terminal, "Press any key to continue . . .\n"), c.verdict) << c.goal;
+        EXPECT_TRUE(fake.terminal.ends_with("\nPress any key to continue . . .\n"));
     }
 }
 
@@ -72,7 +72,7 @@ TEST(GameLoop, SeedsOnceFromTheClockAndDrawsTheStartingCashFirst) {
     EXPECT_EQ(Screen(fake.terminal).row(6).substr(0, 39), "|       Total Cash              $12.34|");
 }
 
-TEST(GameLoop, PipedGameIsPlainTextInOrder) {
+TEST(GameLoop, PipedGameIsATranscriptOfItsScreens) {
     FakeHost fake = scriptedGame({"3\n", "10\n"}, {530, 5, 5, 5});
     fake.outputTty = fake.inputTty = false;
     play(fake);
@@ -80,12 +80,18 @@ TEST(GameLoop, PipedGameIsPlainTextInOrder) {
     EXPECT_TRUE(fake.terminal.starts_with("---------------------------------\n"
                                           " Welcome to the Fizzwhistleton\n"
                                           "---------------------------------\n"
-                                          "How many days would you like to run the stand for? "
-                                          "How much would you like to earn in that time? $"
-                                          "\n-------------- DAY 1 / 3 --------------\n"));
-    EXPECT_NE(fake.terminal.find("|\tTotal Cash \t\t$15.3|\n"), std::string::npos);
-    EXPECT_TRUE(fake.terminal.ends_with("How many bags of sugar would you like?\n"))
-        << "the end of input ends the game on a fresh line";
+                                          "How many days would you like to run the stand for? 3\n"
+                                          "How much would you like to earn in that time? $10\n"
+                                          "\n"
+                                          "\n"
+                                          "-------------- DAY 1 / 3 --------------\n"))
+        << fake.terminal;
+    EXPECT_NE(fake.terminal.find("\n|       Total Cash              $15.3|\n"), std::string::npos);
+    EXPECT_TRUE(fake.terminal.ends_with(" | How many bags of sugar would you like?  |\n"
+                                        " |                                         |\n"
+                                        " |                                         |\n"
+                                        " |_________________________________________|\n"))
+        << "the end of input ends the game with the screen it was on";
 }
 
 TEST(GameLoop, EndOfInputLeavesTheCursorOnALineBelowTheScreen) {
@@ -100,32 +106,40 @@ TEST(GameLoop, EndOfInputLeavesTheCursorOnALineBelowTheScreen) {
     EXPECT_TRUE(atWelcome.terminal.ends_with("in that time? $\n"));
 }
 
-TEST(GameLoop, WarnsWhenTheTerminalIsTooSmall) {
-    const std::string warning =
-        "This game needs a terminal of at least 80 columns and 22 rows; this one has 79 columns and 30 rows.\n";
+std::string sizeWarning(int columns, int rows) {
+    return "This game needs a terminal of at least 80 columns and 22 rows; this one has " + std::to_string(columns) +
+           " columns and " + std::to_string(rows) + " rows.\r\n";
+}
+
+TEST(GameLoop, WaitsWhileTheTerminalIsTooSmall) {
+    FakeHost fake = scriptedGame({"1\n", "5\n"}, {});
+    fake.size = TerminalSize{79, 30};
+    fake.happenings = {{1, Wakeup::resize, TerminalSize{100, 10}}, {2, Wakeup::resize, TerminalSize{80, 22}}};
+    play(fake);
+    EXPECT_TRUE(fake.terminal.starts_with(sizeWarning(79, 30) + "\x1b[0m\x1b[H\x1b[2J" + sizeWarning(100, 10)))
+        << fake.terminal.substr(0, 300);
+    const auto welcome = fake.terminal.find(" Welcome to the Fizzwhistleton");
+    EXPECT_GT(welcome, fake.terminal.find(sizeWarning(100, 10))) << "the welcome waits until the terminal is large enough";
+    EXPECT_NE(fake.terminal.find("How many bags of sugar would you like?"), std::string::npos);
+
+    FakeHost endsWhileSmall = scriptedGame({}, {});
+    endsWhileSmall.size = TerminalSize{79, 30};
+    play(endsWhileSmall);
+    EXPECT_TRUE(endsWhileSmall.terminal.starts_with(sizeWarning(79, 30)));
+    EXPECT_EQ(endsWhileSmall.terminal.find("Welcome"), std::string::npos) << "the end of input ends the wait, and the game";
+
     const struct {
         std::optional<TerminalSize> size;
         bool terminal;
-        bool warned;
-    } cases[] = {
-        {TerminalSize{79, 30}, true, true},
-        {TerminalSize{80, 22}, true, false},
-        {TerminalSize{79, 30}, false, false},
-        {std::nullopt, true, false},
-    };
-    for (const auto& c : cases) {
+    } playedAtOnce[] = {{TerminalSize{80, 22}, true}, {TerminalSize{79, 30}, false}, {std::nullopt, true}};
+    for (const auto& c : playedAtOnce) {
         FakeHost fake = scriptedGame({}, {});
         fake.size = c.size;
         fake.outputTty = c.terminal;
         play(fake);
-        EXPECT_EQ(fake.terminal.starts_with(warning), c.warned);
+        EXPECT_EQ(fake.terminal.find("This game needs"), std::string::npos);
         EXPECT_NE(fake.terminal.find(" Welcome to the Fizzwhistleton\n"), std::string::npos);
     }
-    FakeHost small = scriptedGame({}, {});
-    small.size = TerminalSize{100, 10};
-    play(small);
-    EXPECT_TRUE(small.terminal.starts_with("This game needs a terminal of at least 80 columns and 22 rows; this one "
-                                           "has 100 columns and 10 rows.\n"));
 }
 
 }  // namespace

@@ -123,11 +123,12 @@ TEST(ReadInteger, DropsKeysPressedWhileBusyUnlessTheLastLineHoldsMore) {
     fake.typed = {"1 2\n", "3\n"};
     setHost(fake);
     EXPECT_EQ(readInteger(), 1);
-    EXPECT_EQ(fake.preparedReads, 1);
+    EXPECT_EQ(fake.typedAheadDropped, 1);
     EXPECT_EQ(readInteger(), 2);
-    EXPECT_EQ(fake.preparedReads, 1) << "the rest of the line answers the next question";
+    EXPECT_EQ(fake.typedAheadDropped, 1) << "the rest of the line answers the next question";
     EXPECT_EQ(readInteger(), 3);
-    EXPECT_EQ(fake.preparedReads, 2) << "once the line is used up, earlier keys are dropped";
+    EXPECT_EQ(fake.typedAheadDropped, 2) << "once the line is used up, earlier keys are dropped";
+    EXPECT_EQ(fake.mode, TerminalMode::quiet) << "typing is echoed only while a number is read";
 }
 
 // What the player sees at a prompt after typing something that is not a number, and
@@ -168,14 +169,21 @@ TEST(ReadInteger, WipesWhatWasTypedAndReadsAgainAtTheSamePlace) {
     }
 }
 
-TEST(ReadInteger, DoesNotWipeInputThatATerminalDidNotEcho) {
+TEST(ReadInteger, ShowsAnswersFromAFileAsIfTheyHadBeenTyped) {
     FakeHost fake;
     fake.inputTty = false;
-    fake.typed = {"abc\n", "4\n"};
+    fake.typed = {"abc\n3 4\n5\x1b[31mx\n"};
     setHost(fake);
-    out() << at(5, 5) << "prompt";
-    EXPECT_EQ(readInteger(), 4);
-    EXPECT_EQ(Screen(fake.terminal).row(5), "     prompt");
+    out() << at(5, 5) << "prompt ";
+    EXPECT_EQ(readInteger(), 3);
+    EXPECT_EQ(readInteger(), 4) << "the rest of a line shown already is not shown again";
+    out() << "and ";
+    EXPECT_EQ(readInteger(), 5);
+    flushOutput();
+    const Screen screen(fake.terminal);
+    EXPECT_EQ(screen.row(5), "     prompt 3 4");
+    EXPECT_EQ(screen.row(6), "and 5^[[31mx") << "control characters are shown as a terminal echoes them";
+    EXPECT_EQ(screen.colorAt(11, 6), -1);
 }
 
 TEST(Pause, WaitsForAKeyOnATerminalOnly) {
@@ -188,14 +196,14 @@ TEST(Pause, WaitsForAKeyOnATerminalOnly) {
     EXPECT_EQ(readInteger(), 3) << "what was typed before the pause is dropped";
 
     FakeHost piped;
-    piped.inputTty = piped.outputTty = false;
+    piped.inputTty = false;
     piped.typed = {"1 2\n"};
     setHost(piped);
     EXPECT_EQ(readInteger(), 1);
     pause();
     flushOutput();
     EXPECT_EQ(piped.keyWaits, 0);
-    EXPECT_EQ(piped.terminal, "Press any key to continue . . . \n");
+    EXPECT_TRUE(piped.terminal.ends_with("Press any key to continue . . . \n")) << piped.terminal;
     EXPECT_EQ(readInteger(), 2) << "a piped game plays on with the next number";
 
     FakeHost closed;

@@ -34,6 +34,10 @@ TEST(DayStatusScreen, ShowsTheDayWithItsPricesAndNews) {
     EXPECT_EQ(screen.rows(0, 22), trimmed(dayStatusExample()));
     EXPECT_EQ(screen.cursor(), std::make_pair(20, 20));
 
+    // The console's black behind everything, the cells tabs pass over included.
+    for (const auto& [column, row] : {std::pair{10, 3}, {26, 5}, {0, 0}, {60, 21}, {2, 6}}) {
+        EXPECT_EQ(screen.backgroundAt(column, row), fBLACK) << column << "," << row;
+    }
     expectColors(screen, {
         {0, 1, fBRIGHT_WHITE, "header rule"},     {19, 1, fBRIGHT_PURPLE, "day"},
         {21, 1, fBRIGHT_WHITE, "slash"},          {23, 1, fBRIGHT_PURPLE, "number of days"},
@@ -122,9 +126,9 @@ TEST(StandScreen, CountsTheSalesAndShowsTheIncome) {
 
 TEST(StandScreen, CountsNGlassesInNPlusOneSteps) {
     const FakeHost fake = twoDaysOfTheExamples();
-    // Day 1 and day 2 each sold 7: eight waits of one tick each, and each step shown
+    // Day 1 and day 2 each sold 7: eight waits of one sleep each, and each step shown
     // before its wait.
-    EXPECT_EQ(fake.naps, 16);
+    EXPECT_EQ(fake.sleeps, 16);
     std::string counted;
     for (std::size_t at = fake.terminal.find("\x1b[13;31H "); at != std::string::npos;
          at = fake.terminal.find("\x1b[13;31H ", at + 1)) {
@@ -133,24 +137,27 @@ TEST(StandScreen, CountsNGlassesInNPlusOneSteps) {
     EXPECT_EQ(counted, "0123456701234567");
 }
 
-TEST(StandScreen, ANegativeCapacityCountsNothing) {
-    // Two lemons sold back leave -2 lemons: a capacity of -4 sells -1 glass.
-    FakeHost fake = scriptedGame({"1\n", "0\n", "0\n", "-2\n", "0\n", "10\n"}, {0, 0, 0, 0, 0});
-    play(fake);
-    EXPECT_EQ(fake.naps, 0);
-    const Screen screen = screenUpTo(fake, fake.atKeyWait.at(0));
-    EXPECT_EQ(screen.row(12), "Sales for the day are:");
-    EXPECT_EQ(screen.row(14), "Your total income for the day: $-0.1");
-    EXPECT_NE(fake.terminal.find("Your goal was $0 and you made $10.1"), std::string::npos);
-}
-
-TEST(StandScreen, ZeroSalesShowZeroOnce) {
-    FakeHost fake = scriptedGame({"1\n", "0\n", "0\n", "0\n", "0\n", "10\n"}, {0, 0, 0, 0, 0});
-    play(fake);
-    EXPECT_EQ(fake.naps, 1);
-    const Screen screen = screenUpTo(fake, fake.atKeyWait.at(0));
-    EXPECT_EQ(screen.row(12), "Sales for the day are:         0");
-    EXPECT_EQ(screen.row(14), "Your total income for the day: $0");
+TEST(StandScreen, CountsNothingBelowZeroAndZeroOnce) {
+    const struct {
+        std::string lemonsBought;
+        int sleeps;
+        std::string sales;
+        std::string income;
+        std::string verdict;
+    } cases[] = {
+        // Two lemons sold back leave -2 lemons: a capacity of -4 sells -1 glass.
+        {"-2", 0, "Sales for the day are:", "Your total income for the day: $-0.1", "you made $10.1"},
+        {"0", 1, "Sales for the day are:         0", "Your total income for the day: $0", "you made $10"},
+    };
+    for (const auto& c : cases) {
+        FakeHost fake = scriptedGame({"1\n", "0\n", "0\n", c.lemonsBought + "\n", "0\n", "10\n"}, {0, 0, 0, 0, 0});
+        play(fake);
+        EXPECT_EQ(fake.sleeps, c.sleeps) << c.lemonsBought;
+        const Screen screen = screenUpTo(fake, fake.atKeyWait.at(0));
+        EXPECT_EQ(screen.row(12), c.sales);
+        EXPECT_EQ(screen.row(14), c.income);
+        EXPECT_NE(fake.terminal.find(c.verdict), std::string::npos) << c.lemonsBought;
+    }
 }
 
 // Refusals on day 1 with $10.00: sugar at 600 cents, lemons at 10, water at 5.
@@ -247,16 +254,20 @@ TEST(Output, EachScreenReachesTheTerminalInOneWrite) {
 TEST(Wait, ReturnsAtTheFirstTickOfTheSecondsCount) {
     const struct {
         std::int32_t seconds;
-        int naps;  // of 5 ms each, starting 0.7 s into a second
-    } cases[] = {{0, 0}, {-3, 0}, {1, 60}, {2, 60}, {3, 260}};
+        int sleeps;  // each until the clock's next whole second, starting 0.7 s into one
+    } cases[] = {{0, 0}, {-3, 0}, {1, 1}, {2, 1}, {3, 2}};
     for (const auto& c : cases) {
         FakeHost fake;
         fake.clockMillis = 1'000'000'000'700;
-        fake.napMillis = 5;
         setHost(fake);
         wait(c.seconds);
-        EXPECT_EQ(fake.naps, c.naps) << "wait(" << c.seconds << ")";
+        EXPECT_EQ(fake.sleeps, c.sleeps) << "wait(" << c.seconds << ")";
     }
+    FakeHost transcript;
+    transcript.outputTty = false;
+    setHost(transcript);
+    wait(3);
+    EXPECT_EQ(transcript.sleeps, 0) << "nobody watches a count written to a file";
 }
 
 }  // namespace

@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::minstd_rand chance(static_cast<unsigned>(size));
     for (int i = 0; i < 4096; ++i) fake.randomNumbers.push_back(static_cast<int>(chance() % 32768));
     // A day's count can rightly last longer than any fuzzing run can wait.
-    fake.napBudget = 20'000;
+    fake.sleepBudget = 20'000;
 
     fizz::setHost(fake);
     try {
         fizz::playGame();
-    } catch (const fizz::testing::NapBudgetSpent&) {
+    } catch (const fizz::testing::SleepBudgetSpent&) {
         return 0;
     }
     // The game ends early only when everything typed has been read; otherwise it has

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/screen_model.h"
 #include "game/game.h"
 
 namespace fizz::testing {
@@ -13,8 +14,36 @@ void FakeHost::write(std::string_view bytes) {
     if (onTerminalBytes) onTerminalBytes(bytes);
 }
 
-std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
+std::optional<Wakeup> FakeHost::startWaiting() {
+    ++waits;
     writesAtBlock.push_back(writeCalls);
+    if (atEveryWait) atEveryWait();
+    if (happenings.empty() || happenings.front().atWait != waits) return std::nullopt;
+    const Happening happening = happenings.front();
+    happenings.pop_front();
+    if (happening.newSize) size = happening.newSize;
+    return happening.what;
+}
+
+Wakeup FakeHost::waitForInput() { return startWaiting().value_or(Wakeup::input); }
+
+Wakeup FakeHost::waitForNextSecond() {
+    if (const auto happening = startWaiting()) return *happening;
+    if (sleepBudget >= 0 && sleeps >= sleepBudget) throw SleepBudgetSpent{};
+    ++sleeps;
+    clockMillis = (clockMillis / 1000 + 1) * 1000;
+    return Wakeup::tick;
+}
+
+std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
+    if (mode == TerminalMode::singleKey) {
+        atKeyWait.push_back(terminal.size());
+        ++keyWaits;
+        if (keysToPress <= 0 || capacity == 0) return 0;
+        --keysToPress;
+        buffer[0] = 'k';
+        return 1;
+    }
     beforeRead.push_back(terminal.size());
     ++reads;
     if (typed.empty()) {
@@ -24,30 +53,15 @@ std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
     std::string& next = typed.front();
     const std::size_t count = std::min(capacity, next.size());
     std::memcpy(buffer, next.data(), count);
-    if (inputTty) {  // the terminal echoes what is typed
-        terminal.append(next, 0, count);
-        if (onTerminalBytes) onTerminalBytes(std::string_view(next).substr(0, count));
+    if (inputTty) {  // the terminal echoes what is typed, control characters as ^X
+        const std::string echo = ScreenModel::echoed(std::string_view(next).substr(0, count));
+        terminal.append(echo);
+        if (onTerminalBytes) onTerminalBytes(echo);
     }
     afterEcho.push_back(terminal.size());
     next.erase(0, count);
     if (next.empty()) typed.pop_front();
     return count;
-}
-
-bool FakeHost::waitForKey() {
-    writesAtBlock.push_back(writeCalls);
-    atKeyWait.push_back(terminal.size());
-    ++keyWaits;
-    if (keysToPress <= 0) return false;
-    --keysToPress;
-    return true;
-}
-
-void FakeHost::nap() {
-    if (napBudget >= 0 && naps >= napBudget) throw NapBudgetSpent{};
-    writesAtBlock.push_back(writeCalls);
-    ++naps;
-    clockMillis += napMillis;
 }
 
 int FakeHost::random() {

@@ -10,10 +10,10 @@
 
 namespace fizz::testing {
 
-struct NapBudgetSpent {};
+struct SleepBudgetSpent {};
 
 // A scripted host: typed lines come from a list, random numbers from a list, and the
-// clock moves only when the game naps. `terminal` records every byte a real terminal
+// clock moves only when the game sleeps. `terminal` records every byte a real terminal
 // would have received, the echo of typed input included.
 class FakeHost final : public Host {
 public:
@@ -26,39 +26,58 @@ public:
     bool outputTty = true;
     std::optional<TerminalSize> size = TerminalSize{80, 25};
     std::int64_t clockMillis = 1'000'000'000'000;
-    std::int64_t napMillis = 1000;
     int keysToPress = 1'000'000;  // key presses available to pauses before input ends
-    // Naps allowed before the host gives up on the game (NapBudgetSpent); -1: no limit.
-    // A game can rightly count up for years; a harness cannot wait that long.
-    long long napBudget = -1;
+    // Sleeps allowed before the host gives up on the game (SleepBudgetSpent); -1: no
+    // limit. A game can rightly count up for years; a harness cannot wait that long.
+    long long sleepBudget = -1;
+
+    // What happens to the terminal while the game waits: at the given wait (counted
+    // from 1 over every wait), the wait ends for this instead, and the terminal may have
+    // a new size from then on.
+    struct Happening {
+        int atWait;
+        Wakeup what;
+        std::optional<TerminalSize> newSize = std::nullopt;
+    };
+    std::deque<Happening> happenings;
+    // Called at every blocking point, before the wait.
+    std::function<void()> atEveryWait;
 
     std::string terminal;
     // Also told of every byte the terminal receives, where a test keeps a console of its own.
     std::function<void(std::string_view)> onTerminalBytes;
     int writeCalls = 0;
+    int waits = 0;
     int reads = 0;
-    int naps = 0;
+    int sleeps = 0;
     int randomsTaken = 0;
     int keyWaits = 0;
-    int preparedReads = 0;
+    int typedAheadDropped = 0;
+    int suspends = 0;
+    TerminalMode mode = TerminalMode::quiet;
     std::vector<unsigned> seeds;
     std::vector<std::size_t> beforeRead;   // terminal length as each read began
     std::vector<std::size_t> afterEcho;    // terminal length once its input was echoed
-    std::vector<std::size_t> atKeyWait;    // terminal length as each pause began to wait
-    std::vector<int> writesAtBlock;        // writeCalls when each read, key wait or nap began
+    std::vector<std::size_t> atKeyWait;    // terminal length as each pause took its key
+    std::vector<int> writesAtBlock;        // writeCalls when each wait began
 
     void write(std::string_view bytes) override;
-    void prepareToRead() override { ++preparedReads; }
+    void enterMode(TerminalMode newMode) override { mode = newMode; }
+    void dropTypedAhead() override { ++typedAheadDropped; }
+    Wakeup waitForInput() override;
+    Wakeup waitForNextSecond() override;
     std::size_t read(char* buffer, std::size_t capacity) override;
-    void prepareForKey() override {}
-    bool waitForKey() override;
+    void suspend() override { ++suspends; }
+    bool reportsResizes() const override { return outputTty; }
     bool inputIsTerminal() const override { return inputTty; }
     bool outputIsTerminal() const override { return outputTty; }
     std::optional<TerminalSize> terminalSize() const override { return size; }
     std::time_t now() override { return static_cast<std::time_t>(clockMillis / 1000); }
-    void nap() override;
     void seedRandom(unsigned seed) override { seeds.push_back(seed); }
     int random() override;
+
+private:
+    std::optional<Wakeup> startWaiting();
 };
 
 // Runs one whole game on a fake host that plays the given lines and random numbers.

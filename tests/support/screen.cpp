@@ -39,12 +39,19 @@ std::vector<std::string> Screen::rows(int first, int count) const {
     return lines;
 }
 
-int Screen::colorAt(int column, int row) const {
-    const int index = emulator_->colorIndexAt(column, row);
+namespace {
+
+// Terminal colour numbers keep red in bit 0 and blue in bit 2; the console the reverse.
+int consoleColor(int index) {
     if (index < 0) return -1;
-    // Terminal colour numbers keep red in bit 0 and blue in bit 2; the console the reverse.
     return (index & 8) | ((index & 1) ? 4 : 0) | (index & 2) | ((index & 4) ? 1 : 0);
 }
+
+}  // namespace
+
+int Screen::colorAt(int column, int row) const { return consoleColor(emulator_->colorIndexAt(column, row)); }
+
+int Screen::backgroundAt(int column, int row) const { return consoleColor(emulator_->backgroundIndexAt(column, row)); }
 
 std::pair<int, int> Screen::cursor() const { return emulator_->cursor(); }
 

@@ -24,6 +24,8 @@ public:
     std::vector<std::string> rows(int first, int count) const;
     // The console colour (0-15) of the character in this cell, or -1 for the default.
     int colorAt(int column, int row) const;
+    // The console colour (0-15) of the cell's background, or -1 for the terminal's own.
+    int backgroundAt(int column, int row) const;
     // The cursor as (column, row).
     std::pair<int, int> cursor() const;
 
@@ -35,6 +37,7 @@ public:
         virtual char characterAt(int column, int row) const = 0;
         // Terminal colour index 0-15 of the character, or -1 for the default colour.
         virtual int colorIndexAt(int column, int row) const = 0;
+        virtual int backgroundIndexAt(int column, int row) const = 0;
         virtual std::pair<int, int> cursor() const = 0;
     };
 

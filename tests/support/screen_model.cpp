@@ -2,7 +2,8 @@
 // model of a terminal that knows what the game sends, and only that. Printable characters
 // (with the last column's deferred wrap), carriage return, line feed, tab stops every 8
 // columns, scrolling at the bottom, and the sequences CUP (H), CUU (A), CHA (G), ED (J),
-// SGR (m) colours, save and restore (ESC 7, ESC 8); anything else is passed over.
+// SGR (m) colours, save and restore (ESC 7, ESC 8); anything else is passed over. It
+// knows bytes, not characters: a character of several bytes takes as many cells.
 
 #include <algorithm>
 #include <vector>
@@ -38,12 +39,14 @@ public:
 
     char characterAt(int column, int row) const override { return cell(column, row).character; }
     int colorIndexAt(int column, int row) const override { return cell(column, row).color; }
+    int backgroundIndexAt(int column, int row) const override { return cell(column, row).background; }
     std::pair<int, int> cursor() const override { return {column_, row_}; }
 
 private:
     struct Cell {
         char character = ' ';
         int color = -1;
+        int background = -1;
     };
 
     Cell& cell(int column, int row) { return cells_[static_cast<std::size_t>(row * columns_ + column)]; }
@@ -54,7 +57,7 @@ private:
             column_ = 0;
             lineFeed();
         }
-        cell(column_, row_) = {c, color_};
+        cell(column_, row_) = {c, color_, background_};
         if (column_ == columns_ - 1) {
             pendingWrap_ = true;
         } else {
@@ -69,25 +72,26 @@ private:
             return;
         }
         cells_.erase(cells_.begin(), cells_.begin() + columns_);
-        cells_.resize(static_cast<std::size_t>(rows_ * columns_));
+        cells_.resize(static_cast<std::size_t>(rows_ * columns_), Cell{' ', color_, background_});
     }
 
     void erase(int fromColumn, int fromRow) {
         for (std::size_t i = static_cast<std::size_t>(fromRow * columns_ + fromColumn); i < cells_.size(); ++i) {
-            cells_[i] = Cell{};
+            cells_[i] = Cell{' ', color_, background_};
         }
     }
 
     // Handles the sequence after an escape at `at`; returns the index of its last byte.
     std::size_t escape(std::string_view bytes, std::size_t at) {
         if (bytes[at] == '7') {
-            saved_ = Saved{column_, row_, color_};
+            saved_ = Saved{column_, row_, color_, background_};
             return at;
         }
         if (bytes[at] == '8') {
             column_ = saved_.column;
             row_ = saved_.row;
             color_ = saved_.color;
+            background_ = saved_.background;
             pendingWrap_ = false;
             return at;
         }
@@ -135,6 +139,9 @@ private:
             case 'm':
                 for (const int code : numbers) {
                     if (code == 0 || code == 39) color_ = -1;
+                    if (code == 0 || code == 49) background_ = -1;
+                    if (code >= 40 && code <= 47) background_ = code - 40;
+                    if (code >= 100 && code <= 107) background_ = code - 100 + 8;
                     if (code >= 30 && code <= 37) color_ = code - 30;
                     if (code >= 90 && code <= 97) color_ = code - 90 + 8;
                 }
@@ -150,11 +157,13 @@ private:
     int column_ = 0;
     int row_ = 0;
     int color_ = -1;
+    int background_ = -1;
     bool pendingWrap_ = false;
     struct Saved {
         int column = 0;
         int row = 0;
         int color = -1;
+        int background = -1;
     } saved_;
 };
 

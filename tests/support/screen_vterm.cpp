@@ -31,6 +31,12 @@ public:
         return cell.fg.indexed.idx;
     }
 
+    int backgroundIndexAt(int column, int row) const override {
+        const VTermScreenCell cell = cellAt(column, row);
+        if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) || !VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
+        return cell.bg.indexed.idx;
+    }
+
     std::pair<int, int> cursor() const override {
         VTermPos position{};
         vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);

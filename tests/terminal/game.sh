@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 start_shell
 start_game
 expect_eq "$(row 0)" "---------------------------------" "banner"
-expect_colored_screen_has $'\e[95m---------------------------------'
+expect_colored_screen_has $'\e[95m\e[40m---------------------------------'
 
 # Rubbish at a question is wiped and the same read is made again at the same place.
 keys -l "1"; keys Enter

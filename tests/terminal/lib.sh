@@ -42,7 +42,21 @@ row() { screen | sed -n "$(($1 + 1))p"; }
 cursor() { tm display -p '#{cursor_x},#{cursor_y}'; }
 cursor_visible() { tm display -p '#{cursor_flag}'; }
 # The game started in this test's own window: other tests may be running games too.
-game_pid() { pgrep -s "$(tm display -p '#{pane_pid}')" -f "^$GAME\$"; }
+game_pid() { pgrep -s "$(tm display -p '#{pane_pid}')" -f "^$GAME( |\$)"; }
+resize() { tm resize-window -x "$1" -y "$2"; }
+# The whole screen with its colours, and the cursor: what a repaint must give back.
+screen_state() { colored_screen; cursor; }
+
+# The game waits in a read of a number: it is blocked, and the terminal echoes and edits
+# lines. What is typed from then on answers, even when nothing on the screen says so.
+game_reads_a_number() {
+    local pid
+    pid=$(game_pid) || return 1
+    grep -q '^poll_schedule_timeout' "/proc/$pid/wchan" 2>/dev/null || return 1
+    stty -a -F "$(tm display -p '#{pane_tty}')" | grep -q ' icanon' || return 1
+    stty -a -F "$(tm display -p '#{pane_tty}')" | grep -q ' echo '
+}
+wait_until_game_reads() { poll_until "the game never waited for a number" "${1:-10}" game_reads_a_number; }
 
 fail() {
     echo "FAIL: $*" >&2
@@ -88,8 +102,11 @@ expect_colored_screen_has() { colored_screen | grep -qF -- "$1" || fail "colours
 # Starts the game from a cleared shell, noting the terminal settings first. The game runs
 # under a plain sh that reports its exit status and the settings it left: an interactive
 # shell would put the terminal right itself and hide a game that did not.
+launch_game() {
+    type_line "stty -g > $WORK/before; clear; sh -c 'trap true INT TERM HUP; $GAME $*; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
+}
 start_game() {
-    type_line "stty -g > $WORK/before; clear; sh -c 'trap true INT TERM HUP; $GAME; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
+    launch_game "$@"
     wait_for "Welcome to the Fizzwhistleton"
 }
 
@@ -102,9 +119,9 @@ expect_game_ended() {
     cmp -s "$WORK/before" "$WORK/after" || fail "$what: terminal settings differ: $(cat "$WORK/before") / $(cat "$WORK/after")"
     # The colour in force where GAME-OVER was written: the last colour change before it.
     local last_color
-    last_color=$(colored_screen | sed -n '1,/GAME-OVER/p' | grep -o $'\e\\[[0-9;]*m' | tail -1 | cat -v)
+    last_color=$(colored_screen | sed -n '1,/GAME-OVER/p' | { grep -o $'\e\\[[0-9;]*m' || true; } | tail -1 | cat -v)
     case "$last_color" in
-        "" | "^[[0m" | "^[[m" | "^[[39m" | "^[[39;49m") ;;
+        "" | "^[[0m" | "^[[m" | "^[[39m" | "^[[49m" | "^[[39;49m") ;;
         *) fail "$what: the shell is left in colour $last_color" ;;
     esac
     expect_eq "$(cursor_visible)" 1 "$what: cursor visible"

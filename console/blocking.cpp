@@ -1,0 +1,141 @@
+// The blocking points: waiting for typing and for the clock. While the game waits the
+// player may stop it (Ctrl-Z) and continue it, or change the terminal's size; the game
+// then paints its screen again as it was, or says the terminal is too small until it
+// is large enough again.
+
+#include <string>
+
+#include "console/console.h"
+#include "console/console_state.h"
+#include "console/host.h"
+#include "console/input.h"
+
+namespace fizz {
+namespace {
+
+using detail::console;
+
+constexpr int neededColumns = 80;
+constexpr int neededRows = 22;
+
+bool largeEnough(const TerminalSize& size) { return size.columns >= neededColumns && size.rows >= neededRows; }
+
+std::string sizeWarning(const TerminalSize& size) {
+    return "This game needs a terminal of at least " + std::to_string(neededColumns) + " columns and " +
+           std::to_string(neededRows) + " rows; this one has " + std::to_string(size.columns) + " columns and " +
+           std::to_string(size.rows) + " rows.";
+}
+
+void repaint() {
+    detail::appendControl(detail::repaintFrame());
+    console().anchored = true;
+}
+
+// Gives the terminal back as the game leaves it at exit, stops until continued, takes
+// it again. The screen is painted again by the caller.
+void stopForNow() {
+    flushOutput();
+    host().write(detail::leaveFrame());
+    host().suspend();
+    console().appliedAttribute = detail::unknownAttribute;
+}
+
+void fitScreenToTerminal() {
+    if (const auto size = host().terminalSize()) console().screen.resize(size->columns, size->rows);
+}
+
+// Shows only the warning while the terminal is too small; returns once it is large
+// enough. Typing is not shown meanwhile; the end of input ends the game.
+void holdWhileTooSmall(TerminalSize size, bool clearFirst) {
+    auto& state = console();
+    const bool watchInput = host().inputIsTerminal();
+    state.showingSizeWarning = true;
+    for (;;) {
+        std::string warning = clearFirst ? "\x1b[0m\x1b[H\x1b[2J" : "";
+        state.appliedAttribute = detail::unknownAttribute;
+        detail::appendControl(warning + sizeWarning(size) + "\r\n");
+        flushOutput();
+        host().enterMode(TerminalMode::quiet);
+        host().dropTypedAhead();
+        Wakeup event = watchInput ? host().waitForInput() : host().waitForNextSecond();
+        while (event == Wakeup::tick || event == Wakeup::input) {
+            if (event == Wakeup::input) {
+                char discarded[256];
+                if (host().read(discarded, sizeof discarded) == 0) {
+                    state.inputEnded = true;
+                    state.showingSizeWarning = false;
+                    throw EndOfInput{};
+                }
+            }
+            event = watchInput ? host().waitForInput() : host().waitForNextSecond();
+        }
+        if (event == Wakeup::suspend) stopForNow();
+        const auto now = host().terminalSize();
+        if (!now || largeEnough(*now)) break;
+        size = *now;
+        clearFirst = true;
+    }
+    state.showingSizeWarning = false;
+    fitScreenToTerminal();
+}
+
+// After a stop, or a change of size: the screen as it was, or the warning first.
+void afterTerminalChanged() {
+    auto& state = console();
+    const auto size = host().terminalSize();
+    if (size && !largeEnough(*size)) {
+        holdWhileTooSmall(*size, true);
+    } else {
+        fitScreenToTerminal();
+    }
+    // A line half typed is not on the painted screen, so it must not be read either.
+    host().enterMode(state.mode);
+    host().dropTypedAhead();
+    repaint();
+}
+
+void keepScreenThrough(Wakeup event) {
+    if (!detail::drawing()) return;
+    switch (event) {
+        case Wakeup::suspend:
+            stopForNow();
+            afterTerminalChanged();
+            break;
+        case Wakeup::resume:
+        case Wakeup::resize:
+            afterTerminalChanged();
+            break;
+        case Wakeup::input:
+        case Wakeup::tick:
+            break;
+    }
+}
+
+}  // namespace
+
+void enterMode(TerminalMode mode) {
+    console().mode = mode;
+    host().enterMode(mode);
+}
+
+void awaitInput() {
+    for (;;) {
+        flushOutput();
+        const Wakeup event = host().waitForInput();
+        if (event == Wakeup::input) return;
+        keepScreenThrough(event);
+    }
+}
+
+void sleepUntilNextSecond() {
+    flushOutput();
+    keepScreenThrough(host().waitForNextSecond());
+}
+
+void waitUntilLargeEnough() {
+    if (!detail::drawing() || !host().reportsResizes()) return;
+    const auto size = host().terminalSize();
+    if (size && !largeEnough(*size)) holdWhileTooSmall(*size, false);
+}
+
+}  // namespace fizz
