@@ -55,6 +55,8 @@ int Screen::backgroundAt(int column, int row) const { return consoleColor(emulat
 
 std::pair<int, int> Screen::cursor() const { return emulator_->cursor(); }
 
+char32_t Screen::characterAt(int column, int row) const { return emulator_->codepointAt(column, row); }
+
 std::vector<std::string> trimmed(std::vector<std::string> lines) {
     for (auto& line : lines) line = trimRight(line);
     return lines;

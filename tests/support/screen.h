@@ -28,6 +28,10 @@ public:
     int backgroundAt(int column, int row) const;
     // The cursor as (column, row).
     std::pair<int, int> cursor() const;
+    // The character in a cell: 0 for an empty one, continuationCell for the right half
+    // of a wide character.
+    static constexpr char32_t continuationCell = 0xFFFFFFFF;
+    char32_t characterAt(int column, int row) const;
 
     // What the two emulators provide.
     class Emulator {
@@ -35,6 +39,7 @@ public:
         virtual ~Emulator() = default;
         virtual void input(std::string_view bytes) = 0;
         virtual char characterAt(int column, int row) const = 0;
+        virtual char32_t codepointAt(int column, int row) const = 0;
         // Terminal colour index 0-15 of the character, or -1 for the default colour.
         virtual int colorIndexAt(int column, int row) const = 0;
         virtual int backgroundIndexAt(int column, int row) const = 0;

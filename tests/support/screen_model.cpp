@@ -38,6 +38,9 @@ public:
     }
 
     char characterAt(int column, int row) const override { return cell(column, row).character; }
+    char32_t codepointAt(int column, int row) const override {
+        return static_cast<unsigned char>(cell(column, row).character);
+    }
     int colorIndexAt(int column, int row) const override { return cell(column, row).color; }
     int backgroundIndexAt(int column, int row) const override { return cell(column, row).background; }
     std::pair<int, int> cursor() const override { return {column_, row_}; }

@@ -25,6 +25,8 @@ public:
         return cell.chars[0] < 0x80 ? static_cast<char>(cell.chars[0]) : '?';
     }
 
+    char32_t codepointAt(int column, int row) const override { return cellAt(column, row).chars[0]; }
+
     int colorIndexAt(int column, int row) const override {
         const VTermScreenCell cell = cellAt(column, row);
         if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;

@@ -110,6 +110,17 @@ start_game() {
     wait_for "Welcome to the Fizzwhistleton"
 }
 
+# The colour in force where this text was written (the last colour change before it)
+# is the terminal's own.
+expect_default_colors_at() {
+    local text=$1 what=$2 last_color
+    last_color=$(colored_screen | sed -n "1,/$text/p" | { grep -o $'\e\\[[0-9;]*m' || true; } | tail -1 | cat -v)
+    case "$last_color" in
+        "" | "^[[0m" | "^[[m" | "^[[39m" | "^[[49m" | "^[[39;49m") ;;
+        *) fail "$what: the shell is left in colour $last_color" ;;
+    esac
+}
+
 # Once the game has ended: its exit status, and the terminal as it was before the game
 # (settings, default colours, a visible cursor, the next text on a fresh line).
 expect_game_ended() {
@@ -117,13 +128,7 @@ expect_game_ended() {
     wait_for "GAME-OVER" || return 0
     screen | grep -q "^EXIT=$status\$" || fail "$what: no line EXIT=$status at the start of a line"
     cmp -s "$WORK/before" "$WORK/after" || fail "$what: terminal settings differ: $(cat "$WORK/before") / $(cat "$WORK/after")"
-    # The colour in force where GAME-OVER was written: the last colour change before it.
-    local last_color
-    last_color=$(colored_screen | sed -n '1,/GAME-OVER/p' | { grep -o $'\e\\[[0-9;]*m' || true; } | tail -1 | cat -v)
-    case "$last_color" in
-        "" | "^[[0m" | "^[[m" | "^[[39m" | "^[[49m" | "^[[39;49m") ;;
-        *) fail "$what: the shell is left in colour $last_color" ;;
-    esac
+    expect_default_colors_at "GAME-OVER" "$what"
     expect_eq "$(cursor_visible)" 1 "$what: cursor visible"
 }
 

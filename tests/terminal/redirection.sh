@@ -1,34 +1,75 @@
 #!/usr/bin/env bash
-# Output to a file or a pipe is plain text in order; input from a pipe plays through
-# without waiting at the pauses.
+# Output to a file is a transcript: each screen as the terminal shows it when the game
+# clears it, and the last one. Answers read from a file are shown where a terminal would
+# have echoed them, on a terminal and in a transcript alike.
 source "$(dirname "$0")/lib.sh"
 
-# One day: nothing bought, so nothing sold, and the pauses would wait on a terminal.
+# One day: nothing bought, so nothing sold; the pauses would wait on a terminal.
 answers='1\n0\n0\n0\n0\n10\n'
+seed=7
 
-printf "$answers" | "$GAME" > "$WORK/out.txt"
-grep -q $'\e' "$WORK/out.txt" && fail "control sequences in redirected output"
-grep -qF "Yay! You win. Your goal was \$0 and you made \$" "$WORK/out.txt" || fail "no verdict in the file"
-head -4 "$WORK/out.txt" | tail -1 | grep -q "^How many days would you like to run the stand for? How much would you like" \
-    || fail "the questions are not plain text in order"
-[ "$(grep -c 'Press any key to continue . . .' "$WORK/out.txt")" = 2 ] || fail "two pause prompts expected"
+printf "$answers" | "$GAME" --seed $seed > "$WORK/transcript.txt"
+grep -q $'\e' "$WORK/transcript.txt" && fail "control sequences in the transcript"
 
+# The same game played in a terminal, each screen taken as the game is about to clear
+# it: the last answer of a screen typed but not yet entered, or the pause waiting.
 start_shell
-type_line "clear; printf '$answers' | $GAME; echo \"EXIT=\$?\""
-wait_for_exit_line 15
-expect_screen_has "Yay! You win. Your goal was \$0 and you made \$"
-screen | grep -q '^EXIT=0$' || fail "the piped game ends with status 0 on a fresh line"
+screens="$WORK/screens.txt"
+: > "$screens"
+take_screen() {
+    [ -s "$screens" ] && echo >> "$screens"
+    screen | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >> "$screens"
+}
+answer_last() {  # types the answer, waits for its echo, takes the screen, enters it
+    keys -l "$1"
+    wait_for_cursor "$2"
+    take_screen
+    keys Enter
+}
+start_game --seed $seed
+wait_for "to run the stand for?"
+type_line 1
+wait_for "in that time? \$"
+answer_last 0 "48,4"
+for question in "How many bags of sugar" "How many lemons" "How many litres of water"; do
+    wait_for "$question"
+    type_line 0
+done
+wait_for "Please enter the price"
+answer_last 10 "47,4"
+wait_for "Press any key to continue . . ."
+take_screen
+keys q
+wait_for "Your goal was"
+take_screen
+keys q
+expect_game_ended 0 "the game in the terminal"
+diff -u "$screens" "$WORK/transcript.txt" >&2 || fail "the transcript is not the screens of the same game"
 
+# Answers from a file, shown on a terminal as if typed: a line at a time, where the
+# terminal would have echoed it; a line that holds no number is shown and wiped.
+start_shell
+type_line "clear; printf '2 x\n\n' | $GAME; echo \"EXIT=\$?\""
+wait_for_exit_line 15
+expect_eq "$(row 3)" "How many days would you like to run the stand for? 2 x" "the first line, shown whole"
+expect_eq "$(row 4)" "How much would you like to earn in that time? \$" "the blank line shown and wiped"
+expect_eq "$(row 5)" "EXIT=0" "the game ends on a fresh line"
+start_shell
+type_line "clear; printf '1\n0\n0\nmany\n0\n1\n' | $GAME; echo \"EXIT=\$?\""
+wait_for_exit_line 15
+expect_eq "$(row 20)" " |                  1                      |" "the litres read from the file, in the box"
+expect_eq "$(row 2)" "| Your current inventory:             |      Please enter the price" "the game reached the price"
+
+# Typed on the terminal, written to a pipe: the file gets the transcript.
 start_shell
 type_line "clear; $GAME | cat > $WORK/piped.txt; echo \"EXIT=\$?\""
-# The screen shows nothing of the game, so its output in the file says where it is.
-file_shows() { grep -qF -- "$1" "$WORK/piped.txt" 2>/dev/null; }
-poll_until "the welcome never reached the pipe" 10 file_shows "to run the stand for?"
+wait_until_game_reads
 type_line "1 0"
-poll_until "the day screen never reached the pipe" 10 file_shows "How many bags of sugar would you like?"
+wait_until_game_reads
 keys C-d
-wait_for "EXIT=0"
+wait_for_exit_line 15
 grep -q $'\e' "$WORK/piped.txt" && fail "control sequences in output to a pipe"
-grep -q "How many bags of sugar would you like?" "$WORK/piped.txt" || fail "the day screen missing from the pipe"
+grep -qx "How many days would you like to run the stand for? 1 0" "$WORK/piped.txt" || fail "the typed answers are not in the transcript"
+tail -1 "$WORK/piped.txt" | grep -qx " |_________________________________________|" || fail "the transcript does not end with the day's screen"
 
 finish
