@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures what the game costs a terminal: one scripted day in a real pseudo-terminal
-# (tmux, 80x25), played twice. Under strace: write calls per blocking point, the bytes of
-# each day screen, and the delay of each count step after the clock's second changes.
-# Then without strace: the CPU time the game uses during an 8-glass count.
+# (tmux, 80x25), played twice. Under strace: write calls per blocking point and the bytes
+# of each day screen. Then without strace, which would delay every system call: the CPU
+# time the game uses during an 8-glass count, how often it wakes up (voluntary context
+# switches) per step of that count, and how long after the clock's second changes each
+# step is written (the game notes the moment itself).
 #
 #   bash bench/run.sh            (needs tmux and strace; builds the release preset)
 set -euo pipefail
@@ -33,8 +35,9 @@ now() { date +%s.%N; }
 cpu_seconds() {  # CPU time of a process so far, from the scheduler's nanosecond count
     awk '{ printf "%.6f", $1 / 1e9 }' "/proc/$1/schedstat"
 }
+wakeups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
 
-# Plays the day; the command runs the game. Sets COUNT_CPU and COUNT_WALL.
+# Plays the day; the command runs the game. Sets COUNT_CPU, COUNT_WALL and COUNT_WAKEUPS.
 play_day() {
     PLAYS=$((PLAYS + 1))
     SOCKET="fizz-bench-$$-$PLAYS"
@@ -50,13 +53,15 @@ play_day() {
     answer "How many litres of water" 2
     answer "Please enter the price" 1
     wait_for "Sales for the day are:"
-    local pid start_cpu start_wall
+    local pid start_cpu start_wall start_wakeups
     pid=$(pgrep -s "$(tm display -p '#{pane_pid}')" -f "^$GAME\$")
     start_cpu=$(cpu_seconds "$pid")
+    start_wakeups=$(wakeups "$pid")
     start_wall=$(now)
     wait_for "Press any key to continue" 30
     COUNT_CPU=$(awk -v a="$start_cpu" -v b="$(cpu_seconds "$pid")" 'BEGIN { printf "%.6f", b - a }')
     COUNT_WALL=$(awk -v a="$start_wall" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }')
+    COUNT_WAKEUPS=$(($(wakeups "$pid") - start_wakeups))
     tm send-keys q
     wait_for "Your goal was"
     tm send-keys q
@@ -64,42 +69,36 @@ play_day() {
     tm kill-server
 }
 
-play_day "strace -ttt -qq -e trace=read,write,clock_nanosleep,nanosleep -o $WORK/trace $GAME"
-play_day "$GAME"
+play_day "strace -ttt -qq -e trace=read,write,pselect6 -o $WORK/trace $GAME"
+play_day "FIZZ_BENCH_STEPS=$WORK/steps $GAME"
 
-# A blocking point is a read of the keyboard, or the first sleep of a wait after output.
-awk -v cpu="$COUNT_CPU" -v wall="$COUNT_WALL" '
+# Every blocking point is one pselect; in the count, it sleeps until the next second.
+# The 8-glass count makes 9 steps, and so 9 sleeps.
+# Every step but the first follows a change of the second.
+WORST_DELAY=$(awk 'NR > 1 { delay = ($1 - int($1)) * 1000; if (delay > worst) worst = delay }
+                   END { printf "%.3f", worst }' "$WORK/steps")
+STEPS=$(wc -l < "$WORK/steps")
+awk -v cpu="$COUNT_CPU" -v wall="$COUNT_WALL" -v wakeups="$COUNT_WAKEUPS" -v worst="$WORST_DELAY" -v steps="$STEPS" '
     /write\(1,/ {
         writes++
         size = $NF + 0
-        last_write_size = size; last_write_time = $1; wrote = 1
+        last_write_size = size
         if (reads == 6 && stand_bytes == 0) stand_bytes = size
         next
     }
     /read\(0,/ {
-        blocks++; reads++
+        reads++
         if (reads == 3) status_bytes = last_write_size
-        wrote = 0; next
+        next
     }
-    /nanosleep\(/ {
-        if (wrote) {
-            blocks++
-            if (reads == 6) {
-                steps++
-                if (steps > 1) {  # every step but the first follows a change of the second
-                    delay = (last_write_time - int(last_write_time)) * 1000
-                    if (delay > worst) worst = delay
-                }
-            }
-        }
-        wrote = 0; next
-    }
+    /pselect6\(/ { blocks++; next }
     END {
         printf "%-44s %12s %10s\n", "figure", "measured", "limit"
         printf "%-44s %12.2f %10s\n", "write calls per blocking point", writes / blocks, "<= 1.2"
         printf "%-44s %12d %10s\n", "bytes of the day status screen", status_bytes, "-"
         printf "%-44s %12d %10s\n", "bytes of the stand screen", stand_bytes, "-"
         printf "%-44s %11.2f%% %10s\n", "CPU share during the 8-glass count", 100 * cpu / wall, "<= 1%"
-        printf "%-44s %9.1f ms %10s\n", "worst count step delay after the second", worst, "<= 50 ms"
+        printf "%-44s %12.2f %10s\n", "wakeups per count step", wakeups / 9, "<= 1.2"
+        printf "%-44s %9.2f ms %10s\n", "worst count step delay after the second", worst, "<= 2 ms"
         printf "%-44s %12d %10s\n", "count steps seen", steps, "9"
     }' "$WORK/trace"

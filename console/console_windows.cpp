@@ -50,11 +50,14 @@ void initScreen(std::uint16_t foreground, std::uint16_t background) {
 
 void setCoord(std::int32_t x, std::int32_t y) {
     coord2 = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-    if (!drawing()) return;
-    flushOutput();
-    auto& api = windowsConsoleApi();
-    // A place the console refuses leaves the cursor, and the text after it, where it was.
-    if (api.setCursorPosition(api.getStdHandle(STD_OUTPUT_HANDLE), toCoord(coord2.X, coord2.Y))) {
+    bool moved = coord2.X >= 0 && coord2.Y >= 0;  // what a transcript takes as a console would
+    if (drawing()) {
+        flushOutput();
+        auto& api = windowsConsoleApi();
+        // A place the console refuses leaves the cursor, and the text after it, where it was.
+        moved = api.setCursorPosition(api.getStdHandle(STD_OUTPUT_HANDLE), toCoord(coord2.X, coord2.Y));
+    }
+    if (moved) {
         console().screen.moveTo(coord2.X, coord2.Y);
         console().anchored = true;
     }

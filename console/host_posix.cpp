@@ -9,6 +9,7 @@
 #include <ctime>
 #include <sys/ioctl.h>
 #include <sys/select.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,12 +26,17 @@ termios settingsAsFound{};
 volatile std::sig_atomic_t stopAsked = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t secondStarted = 0;
 
 constexpr char restoreColors[] = "\x1b[0m\x1b[?25h";
 constexpr int terminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // These are blocked except while the game waits, so that the game deals with them
 // between two screens, never in the middle of one.
 constexpr int screenSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// The alarm that ends a sleep at the next whole second. A timeout of pselect itself may
+// end a millisecond or more late, as the kernel lets long timeouts slip; an interval
+// timer does not.
+constexpr int secondSignal = SIGALRM;
 
 bool writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -59,10 +65,11 @@ extern "C" void onTerminatingSignal(int signalNumber) {
     std::raise(signalNumber);
 }
 
-extern "C" void onScreenSignal(int signalNumber) {
+extern "C" void onWakingSignal(int signalNumber) {
     if (signalNumber == SIGTSTP) stopAsked = 1;
     if (signalNumber == SIGCONT) continued = 1;
     if (signalNumber == SIGWINCH) resized = 1;
+    if (signalNumber == secondSignal) secondStarted = 1;
 }
 
 sigset_t screenSignalSet() {
@@ -70,6 +77,19 @@ sigset_t screenSignalSet() {
     sigemptyset(&set);
     for (const int signalNumber : screenSignals) sigaddset(&set, signalNumber);
     return set;
+}
+
+// Sets the alarm for the next whole second of the clock, or, with false, takes it off.
+void setSecondAlarm(bool on) {
+    itimerval alarm{};
+    if (on) {
+        timespec clock{};
+        clock_gettime(CLOCK_REALTIME, &clock);
+        // Rounded up, so that the seconds count has moved on when it rings.
+        const long microseconds = (1'000'000'000L - clock.tv_nsec + 999) / 1000;
+        alarm.it_value = {microseconds / 1'000'000, static_cast<suseconds_t>(microseconds % 1'000'000)};
+    }
+    setitimer(ITIMER_REAL, &alarm, nullptr);
 }
 
 // Handles the signal, unless whoever started us (nohup, a shell without job control)
@@ -134,18 +154,23 @@ public:
         inputIsTty = isatty(STDIN_FILENO) == 1;
         outputIsTty = isatty(STDOUT_FILENO) == 1;
         if (inputIsTty && tcgetattr(STDIN_FILENO, &settingsAsFound) != 0) inputIsTty = false;
-        const sigset_t blocked = screenSignalSet();
+        sigset_t blocked = screenSignalSet();
+        sigaddset(&blocked, secondSignal);
         sigprocmask(SIG_BLOCK, &blocked, &maskAsFound_);
         for (const int signalNumber : terminatingSignals) handle(signalNumber, onTerminatingSignal);
-        for (const int signalNumber : screenSignals) handle(signalNumber, onScreenSignal);
+        for (const int signalNumber : screenSignals) handle(signalNumber, onWakingSignal);
+        handle(secondSignal, onWakingSignal);
         whileWaiting_ = maskAsFound_;
         for (const int signalNumber : screenSignals) sigdelset(&whileWaiting_, signalNumber);
+        sigdelset(&whileWaiting_, secondSignal);
         enterMode(TerminalMode::quiet);
     }
 
     ~PosixTerminal() override {
         for (const int signalNumber : terminatingSignals) stopHandling(signalNumber, onTerminatingSignal);
-        for (const int signalNumber : screenSignals) stopHandling(signalNumber, onScreenSignal);
+        setSecondAlarm(false);
+        for (const int signalNumber : screenSignals) stopHandling(signalNumber, onWakingSignal);
+        stopHandling(secondSignal, onWakingSignal);
         sigprocmask(SIG_SETMASK, &maskAsFound_, nullptr);
         giveTerminalBack(false);
     }
@@ -231,6 +256,16 @@ private:
     }
 
     Wakeup waitFor(bool forInput) {
+        if (!forInput) {
+            secondStarted = 0;
+            setSecondAlarm(true);
+        }
+        const Wakeup wakeup = waitForSignalOr(forInput);
+        if (!forInput && wakeup != Wakeup::tick) setSecondAlarm(false);
+        return wakeup;
+    }
+
+    Wakeup waitForSignalOr(bool forInput) {
         for (;;) {
             if (stopAsked) {
                 stopAsked = 0;
@@ -245,23 +280,16 @@ private:
                 resized = 0;
                 return Wakeup::resize;
             }
+            if (!forInput && secondStarted) return Wakeup::tick;
             fd_set input;
             FD_ZERO(&input);
             FD_SET(STDIN_FILENO, &input);
-            timespec untilNextSecond{};
-            if (!forInput) {
-                timespec clock{};
-                clock_gettime(CLOCK_REALTIME, &clock);
-                untilNextSecond = {0, 1'000'000'000 - clock.tv_nsec};
-                if (untilNextSecond.tv_nsec >= 1'000'000'000) untilNextSecond = {1, 0};
-            }
             const int ready = pselect(forInput ? STDIN_FILENO + 1 : 0, forInput ? &input : nullptr, nullptr, nullptr,
-                                      forInput ? nullptr : &untilNextSecond, &whileWaiting_);
+                                      nullptr, &whileWaiting_);
             if (ready > 0) return Wakeup::input;
-            if (ready == 0) return Wakeup::tick;
             // A signal: the flags above say which. Anything else wrong with the input is
             // for the read to find.
-            if (errno != EINTR) return forInput ? Wakeup::input : Wakeup::tick;
+            if (ready < 0 && errno != EINTR) return forInput ? Wakeup::input : Wakeup::tick;
         }
     }
 

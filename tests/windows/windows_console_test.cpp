@@ -148,7 +148,7 @@ TEST_F(WindowsConsole, AppliesTheAttributeAsTheOrOfBothColours) {
 
 TEST_F(WindowsConsole, TextReachesTheConsoleBeforeEachChange) {
     start();
-    out() << in(fYELLOW) << "ab" << in(fBRIGHT_RED) << "c" << at(10, 3) << "d" << at(-1, 2) << "e";
+    out() << inColor(fYELLOW) << "ab" << inColor(fBRIGHT_RED) << "c" << at(10, 3) << "d" << at(-1, 2) << "e";
     flushOutput();
     EXPECT_EQ(fakeConsole.row(0), "abc");
     EXPECT_EQ(fakeConsole.at(0, 0).attribute, fYELLOW);
@@ -176,7 +176,7 @@ TEST_F(WindowsConsole, InitScreenFills4000CharactersAnd2000Attributes) {
 
 TEST_F(WindowsConsole, ClearBlanksTheWholeBufferAndGoesHome) {
     start();
-    out() << at(5, 20) << in(fYELLOW) << "old";
+    out() << at(5, 20) << inColor(fYELLOW) << "old";
     clearScreen();
     EXPECT_EQ(fakeConsole.row(20), "");
     EXPECT_EQ(fakeConsole.characterFills, (std::vector<DWORD>{80 * 25}));
@@ -211,12 +211,12 @@ TEST_F(WindowsConsole, WipesWhatWasTypedAtTheConsolesCursor) {
 TEST_F(WindowsConsole, MakesNoConsoleCallsWhenOutputIsNotAConsole) {
     fake.outputTty = false;
     start();
-    out() << in(fYELLOW) << at(3, 3) << "plain";
+    out() << inColor(fYELLOW) << at(3, 3) << "plain";
     clearScreen();
     flushOutput();
     EXPECT_TRUE(fakeConsole.attributesSet.empty());
     EXPECT_TRUE(fakeConsole.characterFills.empty());
-    EXPECT_EQ(fake.terminal, "plain");
+    EXPECT_EQ(fake.terminal, "\n\n\n   plain\n") << "the screen as a transcript";
 }
 
 }  // namespace
