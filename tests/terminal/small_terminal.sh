@@ -33,7 +33,7 @@ wait_for_cursor "20,20"
 expect_eq "$(screen_state)" "$before" "the screen painted again as it was, colours and cursor"
 type_line "1"
 wait_for "How many lemons would you like to buy?"
-expect_eq "$(row 5 | cut -c1-38)" "|       Bags of Sugar:          1     |" "the game plays on after the resize"
+expect_eq "$(row 5 | cut -c1-39)" "|       Bags of Sugar:          1     |" "the game plays on after the resize"
 keys C-d
 expect_game_ended 0 "Ctrl-D after a resize"
 

@@ -56,7 +56,7 @@ stop_game "at a question"
 continue_game "at a question" "$before"
 type_line 1
 wait_for "How many lemons would you like to buy?"
-expect_eq "$(row 5 | cut -c1-38)" "|       Bags of Sugar:          1     |" "the answer typed after fg, alone"
+expect_eq "$(row 5 | cut -c1-39)" "|       Bags of Sugar:          1     |" "the answer typed after fg, alone"
 type_line 10
 wait_for "How many litres of water would you like?"
 type_line 5
