@@ -94,10 +94,10 @@ void setSecondAlarm(bool on) {
 
 // Handles the signal, unless whoever started us (nohup, a shell without job control)
 // had it ignored: then it stays ignored.
-void handle(int signalNumber, void (*handler)(int)) {
+void handle(int signalNumber, void (*handler)(int), bool evenIfIgnored = false) {
     struct sigaction before {};
     sigaction(signalNumber, nullptr, &before);
-    if (before.sa_handler == SIG_IGN) return;
+    if (before.sa_handler == SIG_IGN && !evenIfIgnored) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -159,7 +159,7 @@ public:
         sigprocmask(SIG_BLOCK, &blocked, &maskAsFound_);
         for (const int signalNumber : terminatingSignals) handle(signalNumber, onTerminatingSignal);
         for (const int signalNumber : screenSignals) handle(signalNumber, onWakingSignal);
-        handle(secondSignal, onWakingSignal);
+        handle(secondSignal, onWakingSignal, true);  // the game's own alarm, whoever ignored it
         whileWaiting_ = maskAsFound_;
         for (const int signalNumber : screenSignals) sigdelset(&whileWaiting_, signalNumber);
         sigdelset(&whileWaiting_, secondSignal);
