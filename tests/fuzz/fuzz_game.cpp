@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to a whole game as the player's typing, with scripted random
 // numbers and a clock that does not wait. The first byte chooses whether input and
-// output are terminals; the rest is typed, one line per read.
+// output are terminals, and whether, and from which wait on, the game is stopped and
+// continued and its terminal made too small and large again; the rest is typed, one
+// line per read.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0) {
         fake.inputTty = (data[0] & 1) != 0;
         fake.outputTty = (data[0] & 2) != 0;
+        if ((data[0] & 4) != 0) {
+            const int from = 1 + (data[0] >> 3);
+            fake.happenings = {{from, fizz::Wakeup::suspend},
+                               {from + 1, fizz::Wakeup::resize, fizz::TerminalSize{60, 15}},
+                               {from + 2, fizz::Wakeup::resize, fizz::TerminalSize{80, 25}},
+                               {from + 3, fizz::Wakeup::resume}};
+        }
         ++data;
         --size;
     }
