@@ -35,9 +35,8 @@ void repaint() {
 // it again. The screen is painted again by the caller.
 void stopForNow() {
     flushOutput();
-    host().write(detail::leaveFrame());
+    if (detail::drawing()) host().write(detail::leaveFrame());
     host().suspend();
-    console().appliedAttribute = detail::unknownAttribute;
 }
 
 void fitScreenToTerminal() {
@@ -47,13 +46,9 @@ void fitScreenToTerminal() {
 // Shows only the warning while the terminal is too small; returns once it is large
 // enough. Typing is not shown meanwhile; the end of input ends the game.
 void holdWhileTooSmall(TerminalSize size, bool clearFirst) {
-    auto& state = console();
     const bool watchInput = host().inputIsTerminal();
-    state.showingSizeWarning = true;
     for (;;) {
-        std::string warning = clearFirst ? "\x1b[0m\x1b[H\x1b[2J" : "";
-        state.appliedAttribute = detail::unknownAttribute;
-        detail::appendControl(warning + sizeWarning(size) + "\r\n");
+        detail::appendControl(detail::warningFrame(sizeWarning(size), clearFirst));
         flushOutput();
         host().enterMode(TerminalMode::quiet);
         host().dropTypedAhead();
@@ -62,8 +57,7 @@ void holdWhileTooSmall(TerminalSize size, bool clearFirst) {
             if (event == Wakeup::input) {
                 char discarded[256];
                 if (host().read(discarded, sizeof discarded) == 0) {
-                    state.inputEnded = true;
-                    state.showingSizeWarning = false;
+                    console().inputEnded = true;
                     throw EndOfInput{};
                 }
             }
@@ -75,7 +69,6 @@ void holdWhileTooSmall(TerminalSize size, bool clearFirst) {
         size = *now;
         clearFirst = true;
     }
-    state.showingSizeWarning = false;
     fitScreenToTerminal();
 }
 
@@ -95,20 +88,9 @@ void afterTerminalChanged() {
 }
 
 void keepScreenThrough(Wakeup event) {
-    if (!detail::drawing()) return;
-    switch (event) {
-        case Wakeup::suspend:
-            stopForNow();
-            afterTerminalChanged();
-            break;
-        case Wakeup::resume:
-        case Wakeup::resize:
-            afterTerminalChanged();
-            break;
-        case Wakeup::input:
-        case Wakeup::tick:
-            break;
-    }
+    if (event == Wakeup::suspend) stopForNow();
+    const bool terminalChanged = event == Wakeup::suspend || event == Wakeup::resume || event == Wakeup::resize;
+    if (terminalChanged && detail::drawing()) afterTerminalChanged();
 }
 
 }  // namespace

@@ -139,6 +139,11 @@ std::string repaintFrame() {
     return frame;
 }
 
+std::string warningFrame(std::string_view warning, bool clearFirst) {
+    console().appliedAttribute = unknownAttribute;
+    return (clearFirst ? "\x1b[0m\x1b[H\x1b[2J" : "") + std::string(warning) + "\r\n";
+}
+
 std::string leaveFrame() {
     auto& state = console();
     std::string frame;

@@ -31,8 +31,6 @@ struct ConsoleState {
     int appliedAttribute = unknownAttribute;
     bool colorsWanted = true;
     TerminalMode mode = TerminalMode::quiet;
-    // The terminal is too small and shows only a line that says so.
-    bool showingSizeWarning = false;
     // Screens written so far to output that is not a terminal.
     int screensTranscribed = 0;
 };
@@ -56,6 +54,9 @@ void clearTerminal();
 void returnTo(ScreenModel::Position place);
 // The whole screen painted again from the model, cursor and colour in force included.
 std::string repaintFrame();
+// A line of warning alone on the screen, or, before the game has drawn anything, below
+// what is there.
+std::string warningFrame(std::string_view warning, bool clearFirst);
 // The terminal as the game leaves it at exit, for a while: the cursor on a fresh line
 // below the screen, the terminal's own colours, the cursor shown. The model is unchanged.
 std::string leaveFrame();

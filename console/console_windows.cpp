@@ -99,6 +99,7 @@ void returnTo(ScreenModel::Position place) {
 // never stopped and continued there: there is nothing to paint again.
 std::string repaintFrame() { return ""; }
 std::string leaveFrame() { return ""; }
+std::string warningFrame(std::string_view warning, bool) { return std::string(warning) + "\r\n"; }
 
 }  // namespace detail
 }  // namespace fizz
