@@ -23,11 +23,13 @@ export XDG_STATE_HOME="$WORK/state"  # the benchmark's games keep no score in th
 PLAYS=0
 
 tm() { tmux -L "$SOCKET" "$@"; }
+# Waits for text on the screen, looking every `interval` seconds (a busy look would load
+# the machine while the game is measured).
 wait_for() {
-    local deadline=$((SECONDS + ${2:-30}))
+    local deadline=$((SECONDS + ${2:-30})) interval=${3:-0.01}
     until tm capture-pane -p | grep -qF -- "$1"; do
         ((SECONDS < deadline)) || { echo "bench: timed out waiting for: $1" >&2; exit 1; }
-        sleep 0.01
+        sleep "$interval"
     done
 }
 answer() { wait_for "$1"; tm send-keys -l "$2"; tm send-keys Enter; }
@@ -58,7 +60,7 @@ play_day() {
     start_cpu=$(cpu_seconds "$pid")
     start_wakeups=$(wakeups "$pid")
     start_wall=$(now)
-    wait_for "Press any key to continue" 30
+    wait_for "Press any key to continue" 30 0.5
     COUNT_CPU=$(awk -v a="$start_cpu" -v b="$(cpu_seconds "$pid")" 'BEGIN { printf "%.6f", b - a }')
     COUNT_WALL=$(awk -v a="$start_wall" -v b="$(now)" 'BEGIN { printf "%.6f", b - a }')
     COUNT_WAKEUPS=$(($(wakeups "$pid") - start_wakeups))
