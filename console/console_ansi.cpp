@@ -30,13 +30,11 @@ int terminalHue(int consoleBits) {
 // painted as black, so the game reads the same on a terminal with a light background.
 std::string colorSequence(int attribute) {
     if (attribute == ScreenModel::terminalColors) return "\x1b[39;49m";
-    if (attribute & ScreenModel::backgroundOnly) {
-        const int background = (attribute >> 4) & 0xF;
-        return "\x1b[39;" + std::to_string(((background & 8) ? 100 : 40) + terminalHue(background)) + "m";
-    }
     const int foreground = attribute & 0xF;
     const int background = (attribute >> 4) & 0xF;
-    const int foregroundCode = ((foreground & 8) ? 90 : 30) + terminalHue(foreground);
+    // A blanked cell has the terminal's own foreground (39).
+    const int foregroundCode =
+        (attribute & ScreenModel::backgroundOnly) ? 39 : ((foreground & 8) ? 90 : 30) + terminalHue(foreground);
     const int backgroundCode = ((background & 8) ? 100 : 40) + terminalHue(background);
     return "\x1b[" + std::to_string(foregroundCode) + ";" + std::to_string(backgroundCode) + "m";
 }
@@ -60,12 +58,8 @@ void initScreen(std::uint16_t foreground, std::uint16_t background) {
     chFillChar = ' ';
     foregroundColor = foreground;
     backgroundColor = background;
-    auto& screen = console().screen;
-    screen.setAttribute(static_cast<std::uint16_t>((foreground | background) & 0xFF));
     // Fills the screen with blanks in the new colours and leaves the cursor where it was.
-    const auto cursor = screen.cursor();
-    screen.clear();
-    screen.moveTo(cursor.column, cursor.row);
+    detail::blankScreenKeepingCursor();
     if (drawing()) {
         detail::appendControl("\x1b" "7\x1b[H");
         detail::applyAttribute();

@@ -41,6 +41,10 @@ ConsoleState& console();
 // transcript: each screen as the terminal would have shown it when it is cleared.
 bool drawing();
 
+// The model's part of initScreen: every cell blank in foregroundColor | backgroundColor,
+// the cursor where it was.
+void blankScreenKeepingCursor();
+
 // Appends bytes that colour or move rather than print.
 void appendControl(std::string_view sequence);
 

@@ -41,11 +41,7 @@ void initScreen(std::uint16_t foreground, std::uint16_t background) {
     fSuccess = api.fillAttribute(hOutput, attribute, 2000, toCoord(coord.X, coord.Y), &written);
     cWritten = written;
     api.setTextAttribute(hOutput, attribute);
-    auto& screen = console().screen;
-    const auto cursor = screen.cursor();
-    screen.setAttribute(static_cast<std::uint16_t>(attribute & 0xFF));
-    screen.clear();
-    screen.moveTo(cursor.column, cursor.row);
+    detail::blankScreenKeepingCursor();
 }
 
 void setCoord(std::int32_t x, std::int32_t y) {

@@ -51,8 +51,10 @@ GameText gameText;
 std::ostream textStream(&gameText);
 Output output(textStream);
 
+void noteColors() { state.screen.setAttribute(static_cast<std::uint16_t>((foregroundColor | backgroundColor) & 0xFF)); }
+
 void applyColors() {
-    state.screen.setAttribute(static_cast<std::uint16_t>((foregroundColor | backgroundColor) & 0xFF));
+    noteColors();
     detail::applyAttribute();
 }
 
@@ -177,6 +179,13 @@ ConsoleState& console() { return state; }
 bool drawing() { return state.host->outputIsTerminal(); }
 
 void appendControl(std::string_view sequence) { state.unsentOutput.append(sequence); }
+
+void blankScreenKeepingCursor() {
+    noteColors();
+    const auto cursor = state.screen.cursor();
+    state.screen.clear();
+    state.screen.moveTo(cursor.column, cursor.row);
+}
 
 }  // namespace detail
 }  // namespace fizz
