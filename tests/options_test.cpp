@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/options.h"
+#include "program/options.h"
 
 namespace fizz {
 namespace {

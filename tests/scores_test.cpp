@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/scores.h"
+#include "program/scores.h"
 
 namespace fizz {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/options.h"
+#include "program/options.h"
 
 #include <limits>
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "console/system_error.h"
-#include "game/scores_file.h"
+#include "program/scores_file.h"
 
 namespace fizz {
 namespace {

@@ -11,9 +11,9 @@
 #include "console/system_error.h"
 #include "console/terminal.h"
 #include "game/game.h"
-#include "game/options.h"
-#include "game/scores.h"
-#include "game/scores_file.h"
+#include "program/options.h"
+#include "program/scores.h"
+#include "program/scores_file.h"
 
 namespace {
 

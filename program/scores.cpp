@@ -1,4 +1,4 @@
-#include "game/scores.h"
+#include "program/scores.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/input.h"
-#include "game/scores_file.h"
+#include "program/scores_file.h"
 
 namespace fizz {
 namespace {

@@ -5,7 +5,7 @@
 #include "console/windows_headers.h"
 
 #include "console/system_error.h"
-#include "game/scores_file.h"
+#include "program/scores_file.h"
 
 namespace fizz {
 namespace {
