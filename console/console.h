@@ -89,6 +89,17 @@ void leaveOnFreshLine();
 // The game is over: output that is not a terminal gets the last screen.
 void finishOutput();
 
+// A game played again from its record, up to where the record ends: from a blank screen,
+// the screen model alone follows the game; nothing is written, nothing waits, and the
+// pause passes. showScreenAgain then paints the screen as the model has it, and the
+// game goes on in the open; or forgetUnseen gives it up, and the model is again what the
+// terminal shows.
+void playUnseen();
+void showScreenAgain();
+void forgetUnseen();
+// Whether anybody sees the screen as it is drawn: a count is shown step by step only then.
+bool watched();
+
 // Puts the terminal in this mode, and keeps it there through a stop and a resize.
 void enterMode(TerminalMode mode);
 

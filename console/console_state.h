@@ -33,13 +33,24 @@ struct ConsoleState {
     TerminalMode mode = TerminalMode::quiet;
     // Screens written so far to output that is not a terminal.
     int screensTranscribed = 0;
+    // A game played again from its record: the model alone follows it (playUnseen),
+    // and what the terminal really shows waits here.
+    bool unseen = false;
+    ScreenModel shownScreen;
+    bool shownAnchored = false;
 };
 
 ConsoleState& console();
 
-// Output is a terminal: colours, moves and clears are drawn. Otherwise the game writes a
-// transcript: each screen as the terminal would have shown it when it is cleared.
+// How the screen model reaches the player; chosen here and nowhere else.
+enum class Presentation {
+    terminal,    // output is a terminal: colours, moves and clears are drawn
+    transcript,  // otherwise each screen, as a terminal would have shown it, when it is cleared
+    unseen,      // a game played again from its record: nothing is written, nothing waits
+};
+Presentation presentation();
 bool drawing();
+bool transcribing();
 
 // The model's part of initScreen: every cell blank in foregroundColor | backgroundColor,
 // the cursor where it was.

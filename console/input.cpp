@@ -242,7 +242,7 @@ double readDecimal() { return readNumber<double>(scanDecimal); }
 
 void pause() {
     auto& state = console();
-    const bool waits = host().inputIsTerminal();
+    const bool waits = host().inputIsTerminal() && watched();
     if (waits) {
         // With the input at its end there is no key to wait for.
         if (state.inputEnded) throw EndOfInput{};

@@ -18,7 +18,7 @@ std::int32_t readInteger();
 double readDecimal();
 
 // Writes the pause prompt and waits for a key pressed after it appeared. When input is
-// not a terminal it does not wait, so a piped game plays through.
+// not a terminal, or while a game is played again unseen, it does not wait.
 void pause();
 
 // How a number is recognised at the start of some text: its value and its length.

@@ -125,7 +125,7 @@ void useColors(bool enabled) { state.colorsWanted = enabled; }
 void clearScreen() {
     if (detail::drawing()) {
         detail::clearTerminal();
-    } else {
+    } else if (detail::transcribing()) {
         transcribeScreen();
     }
     state.screen.clear();
@@ -168,15 +168,45 @@ void leaveOnFreshLine() {
 }
 
 void finishOutput() {
-    if (!detail::drawing()) transcribeScreen();
+    if (detail::transcribing()) transcribeScreen();
     flushOutput();
 }
+
+void playUnseen() {
+    state.unseen = true;
+    state.shownScreen = state.screen;
+    state.shownAnchored = state.anchored;
+    state.screen.clear();
+    state.anchored = true;
+}
+
+void showScreenAgain() {
+    if (!state.unseen) return;
+    state.unseen = false;
+    if (detail::drawing()) detail::appendControl(detail::repaintFrame());
+}
+
+void forgetUnseen() {
+    if (!state.unseen) return;
+    state.unseen = false;
+    state.screen = state.shownScreen;
+    state.anchored = state.shownAnchored;
+}
+
+bool watched() { return detail::drawing(); }
 
 namespace detail {
 
 ConsoleState& console() { return state; }
 
-bool drawing() { return state.host->outputIsTerminal(); }
+Presentation presentation() {
+    if (state.unseen) return Presentation::unseen;
+    return state.host->outputIsTerminal() ? Presentation::terminal : Presentation::transcript;
+}
+
+bool drawing() { return presentation() == Presentation::terminal; }
+
+bool transcribing() { return presentation() == Presentation::transcript; }
 
 void appendControl(std::string_view sequence) { state.unsentOutput.append(sequence); }
 

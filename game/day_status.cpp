@@ -2,6 +2,8 @@
 // The purchases write into this screen afterwards, so every place here is fixed.
 
 #include "console/console.h"
+#include "game/answers.h"
+#include "game/record.h"
 #include "game/screens.h"
 #include "rules/market.h"
 #include "rules/sales.h"
@@ -52,6 +54,7 @@ void showDayStatus(GameState& state) {
     state.lemonPrice = prices.lemonPrice;
     state.waterPrice = prices.waterPrice;
     state.sugarPrice = prices.sugarPrice;
+    checkpoint(dayEntry(state.day, state.cash, state.sugarPrice, state.waterPrice, state.lemonPrice));
     drawMarketWarnings(state);
     drawGroceryStore(state);
 }

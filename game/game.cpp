@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "console/host.h"
 #include "console/input.h"
+#include "game/answers.h"
+#include "game/record.h"
 #include "game/screens.h"
 
 namespace fizz {
@@ -14,9 +16,9 @@ void welcome(GameState& state) {
     out() << "---------------------------------\n";
     out() << inColor(fBRIGHT_WHITE);
     out() << "How many days would you like " << "to run the stand for? ";
-    state.numDays = readInteger();
+    state.numDays = answerInteger();
     out() << "How much would you like to earn " << "in that time? $";
-    state.goal = readDecimal();
+    state.goal = answerDecimal();
 }
 
 bool verdict(const GameState& state) {
@@ -46,20 +48,28 @@ void runGame(GameResult& result) {
     result.numDays = state.numDays;
     result.goal = state.goal;
     result.finalCash = state.cash;
-    pause();
+    verdictShown(result, verdictEntry(result.won, result.finalCash));
+    pauseOrPass();
 }
 
 }  // namespace
 
 int drawFromHost() { return host().random(); }
 
-GameResult playGame(std::optional<std::uint32_t> seed) {
+GameResult playGame(const GamePlan& plan) {
     GameResult result;
-    result.seed = seed ? *seed : static_cast<std::uint32_t>(host().now());
+    result.seed = plan.seed ? *plan.seed : static_cast<std::uint32_t>(host().now());
     try {
-        runGame(result);
-    } catch (const EndOfInput&) {
-        leaveOnFreshLine();
+        const PlayScope scope(plan.recorded, plan.recorder);
+        try {
+            runGame(result);
+        } catch (const EndOfInput&) {
+            leaveOnFreshLine();
+            if (answerKept()) out() << keptGameLine << '\n';
+        }
+    } catch (const RecordDisagrees&) {
+        result = GameResult{};
+        result.disagreed = true;
     }
     finishOutput();
     return result;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace fizz {
 
@@ -14,11 +17,35 @@ struct GameResult {
     std::int32_t startCash = 0;
     std::int32_t finalCash = 0;
     bool won = false;
+    // Played again from a record that it did not follow: nothing of it was shown.
+    bool disagreed = false;
 };
+
+// Where a game is kept as it is played.
+class GameRecorder {
+public:
+    virtual ~GameRecorder() = default;
+    // One entry of the record (game/record.h), on the disk before this returns.
+    virtual void keep(std::string_view entry) = 0;
+    // The verdict is on the screen; called once a game, and never for a game watched again.
+    virtual void keepScore(const GameResult& result) = 0;
+};
+
+struct GamePlan {
+    // Without a seed the generator is seeded from the clock.
+    std::optional<std::uint32_t> seed;
+    // The entries of a game to continue: played again unseen as far as they go.
+    std::vector<std::string> recorded;
+    GameRecorder* recorder = nullptr;
+};
+
+// Said when the game stops early and is kept, so that starting again continues it.
+inline constexpr std::string_view keptGameLine = "The game is kept: start fizzwhistleton again to continue it.";
 
 // Plays one whole game on the current host, from the welcome to the verdict. Without a
 // seed the generator is seeded from the clock. The end of input ends the game early,
 // cleanly.
-GameResult playGame(std::optional<std::uint32_t> seed = std::nullopt);
+GameResult playGame(const GamePlan& plan);
+inline GameResult playGame(std::optional<std::uint32_t> seed = std::nullopt) { return playGame(GamePlan{seed, {}, nullptr}); }
 
 }  // namespace fizz

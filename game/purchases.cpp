@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/input.h"
+#include "game/answers.h"
 #include "game/screens.h"
 #include "rules/sales.h"
 
@@ -43,7 +43,7 @@ void buy(GameState& state, const Item& item) {
     for (;;) {
         out() << inColor(fYELLOW) << at(3, 18) << item.prompt;
         out() << inColor(fBRIGHT_TEAL) << at(20, 20);
-        const std::int32_t amount = readInteger();
+        const std::int32_t amount = answerInteger();
         out() << inColor(fBRIGHT_WHITE);
         const std::int64_t cost = std::int64_t{state.*item.price} * amount;
         if (!canPay(state.cash, cost)) {
@@ -76,7 +76,7 @@ void buyAndSetPrice(GameState& state) {
     out() << at(45, 2) << "Please enter the price ";
     out() << at(45, 3) << "of each glass (in cents): ";
     out() << at(45, 4);
-    state.glassPrice = readInteger();
+    state.glassPrice = answerInteger();
     clearScreen();
 }
 

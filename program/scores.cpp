@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/input.h"
+#include "game/record.h"
 #include "program/scores_file.h"
 
 namespace fizz {
@@ -24,19 +25,6 @@ std::ostringstream classicStream() {
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
     return stream;
-}
-
-// The shortest form of the goal that reads back as the same double.
-std::string exactDecimal(double value) {
-    for (int precision = 6; precision <= 17; ++precision) {
-        auto stream = classicStream();
-        stream << std::setprecision(precision) << value;
-        const auto back = scanDecimal(stream.str());
-        if (back && back->length == stream.str().size() && back->value == value) return stream.str();
-    }
-    auto stream = classicStream();
-    stream << std::setprecision(17) << value;
-    return stream.str();
 }
 
 std::string dollarsAndCents(double cents) {

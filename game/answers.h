@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace fizz {
+
+class GameRecorder;
+struct GameResult;
+
+// For the length of one game: the record it is played again from first (unseen), and
+// where what is played from there on is kept (nowhere when null).
+class PlayScope {
+public:
+    PlayScope(std::span<const std::string> recorded, GameRecorder* recorder);
+    ~PlayScope();
+    PlayScope(const PlayScope&) = delete;
+    PlayScope& operator=(const PlayScope&) = delete;
+};
+
+// The game's questions and pauses, with its record. A game continued from its record is
+// played again unseen, its answers taken from there, up to the first question or pause
+// the record does not reach; there the screen is shown as the game left it, and from
+// there on each answer is typed and kept before the game goes on.
+std::int32_t answerInteger();
+double answerDecimal();
+// The pause; it passes while the record holds more of the game.
+void pauseOrPass();
+// A value that a game played again must reach the same way: checked against the record
+// while it lasts (RecordDisagrees when it differs), kept after.
+void checkpoint(const std::string& entry);
+// The verdict is on the screen: kept, with the score, unless the record holds it already.
+void verdictShown(const GameResult& result, const std::string& entry);
+
+// Whether the game so far is worth continuing: an answer of it is kept.
+bool answerKept();
+
+// A game played again went another way than its record.
+struct RecordDisagrees {};
+
+}  // namespace fizz
