@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -11,9 +14,11 @@
 #include "console/system_error.h"
 #include "console/terminal.h"
 #include "game/game.h"
+#include "program/kept_games.h"
 #include "program/options.h"
 #include "program/scores.h"
 #include "program/scores_file.h"
+#include "program/yes_or_no.h"
 
 namespace {
 
@@ -55,17 +60,53 @@ int showScores() {
     return status;
 }
 
-// A score that cannot be kept costs the player nothing but the record: the game is over.
-void keepScore(const fizz::GameResult& game) {
-    std::string problem;
-    auto path = fizz::scoresFilePath(problem);
-    if (path) {
-        const fizz::ScoreRecord record{fizz::utcTimestamp(std::time(nullptr)), game.seed, game.numDays, game.goal,
-                                       game.startCash, game.finalCash, game.won};
-        if (auto failure = fizz::appendScoreLine(*path, fizz::formatRecord(record))) problem = *failure;
-        else return;
+// Only the score, where no game file is kept: a game that is not typed on a terminal, or
+// one whose file could not be made.
+class ScoreOnly final : public fizz::GameRecorder {
+public:
+    void keep(std::string_view) override {}
+    void keepScore(const fizz::GameResult& result) override {
+        if (auto failure = fizz::recordScore(result)) problem = "the score was not kept: " + *failure;
     }
-    complain("the score was not kept: " + problem);
+    std::optional<std::string> problem;
+};
+
+// Plays one game on the terminal, kept in its file as it goes: an unfinished game waiting
+// there is offered first, unless the player asked for a game of their own seed.
+void playKeptGame(const fizz::Options& options, std::vector<std::string>& problems) {
+    using fizz::host;
+    const bool typed = host().inputIsTerminal() && host().outputIsTerminal();
+    std::string problem;
+    const auto folder = typed ? fizz::gamesFolder(problem) : std::nullopt;
+    std::unique_ptr<fizz::KeptGame> kept;
+    fizz::GamePlan plan{options.seed, {}, nullptr};
+    if (folder && !options.seed) {
+        if ((kept = fizz::takeWaitingGame(*folder))) {
+            switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept))) {
+                case fizz::Reply::yes: plan = {kept->header().seed, kept->entries(), kept.get()}; break;
+                case fizz::Reply::no: fizz::endForGood(*kept); kept.reset(); break;
+                case fizz::Reply::inputEnded: fizz::finishOutput(); return;
+            }
+        }
+    }
+    ScoreOnly scoreOnly;
+    for (;;) {
+        if (!plan.seed) plan.seed = static_cast<std::uint32_t>(host().now());
+        if (!kept && folder) {
+            kept = fizz::startKeptGame(*folder, *plan.seed, std::time(nullptr), problem);
+            if (!kept) problems.push_back("the game is not kept: " + problem);
+        }
+        plan.recorder = kept ? static_cast<fizz::GameRecorder*>(kept.get()) : &scoreOnly;
+        const fizz::GameResult result = fizz::playGame(plan);
+        if (!result.disagreed) break;
+        const std::string aside = fizz::setAside(std::move(kept));
+        fizz::out() << "This game went another way when played again here; its file is kept as " << aside
+                    << ". A new game begins.\n";
+        plan = {options.seed, {}, nullptr};
+    }
+    if (kept && kept->problem()) problems.push_back(*kept->problem());
+    if (kept && kept->scoreProblem()) problems.push_back(*kept->scoreProblem());
+    if (scoreOnly.problem) problems.push_back(*scoreOnly.problem);
 }
 
 }  // namespace
@@ -84,16 +125,16 @@ int main(int argc, char** argv) {
         case fizz::Options::Action::play: break;
     }
 
-    fizz::GameResult game;
+    std::vector<std::string> problems;
     try {
         const auto terminal = fizz::openTerminal();
         fizz::setHost(*terminal);
         fizz::useColors(colorsWanted());
-        game = fizz::playGame(options.seed);
+        playKeptGame(options, problems);
     } catch (const fizz::OutputFailed& failure) {
         complain("write error: " + failure.reason);
         return failed;
     }
-    if (game.reachedVerdict) keepScore(game);
+    for (const auto& problem : problems) complain(problem);
     return succeeded;
 }

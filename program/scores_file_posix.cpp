@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "console/system_error.h"
+#include "program/locked_file.h"
 #include "program/scores_file.h"
 
 namespace fizz {
@@ -21,15 +22,6 @@ std::optional<std::string> absoluteFromEnvironment(const char* name) {
 }
 
 std::string failure(const std::string& what) { return what + ": " + lastSystemError(); }
-
-// Makes each missing folder of the path, private to the player as state folders are.
-std::optional<std::string> makeFolders(const std::string& file) {
-    for (auto slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
-        const std::string folder = file.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return failure(folder);
-    }
-    return std::nullopt;
-}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -67,7 +59,7 @@ std::optional<std::string> scoresFilePath(std::string& problem) {
 }
 
 std::optional<std::string> appendScoreLine(const std::string& path, std::string_view line) {
-    if (auto problem = makeFolders(path)) return problem;
+    if (auto problem = makeFoldersFor(path)) return problem;
     const OpenFile file(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (file.fd() < 0) return failure(path);
 

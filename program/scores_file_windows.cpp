@@ -5,22 +5,13 @@
 #include "console/windows_headers.h"
 
 #include "console/system_error.h"
+#include "program/locked_file.h"
 #include "program/scores_file.h"
 
 namespace fizz {
 namespace {
 
 std::string failure(const std::string& what) { return what + ": " + lastSystemError(); }
-
-std::optional<std::string> makeFolders(const std::string& file) {
-    for (auto slash = file.find('\\', 3); slash != std::string::npos; slash = file.find('\\', slash + 1)) {
-        const std::string folder = file.substr(0, slash);
-        if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-            return failure(folder);
-        }
-    }
-    return std::nullopt;
-}
 
 class OpenFile {
 public:
@@ -48,7 +39,7 @@ std::optional<std::string> scoresFilePath(std::string& problem) {
 }
 
 std::optional<std::string> appendScoreLine(const std::string& path, std::string_view line) {
-    if (auto problem = makeFolders(path)) return problem;
+    if (auto problem = makeFoldersFor(path)) return problem;
     // Append-only access: every write lands at the end of the file, whoever else writes.
     const OpenFile file(CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
