@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -301,7 +300,5 @@ private:
 }  // namespace
 
 std::unique_ptr<Host> openTerminal() { return std::make_unique<PosixTerminal>(); }
-
-std::string lastSystemError() { return std::strerror(errno); }
 
 }  // namespace fizz

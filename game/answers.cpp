@@ -18,10 +18,10 @@ Play play;
 
 bool recordLasts() { return play.next < play.recorded.size(); }
 
-void keep(const std::string& entry) {
-    if (!play.recorder) return;
-    play.recorder->keep(entry);
-    play.kept = true;
+bool keep(const std::string& entry) { return play.recorder && play.recorder->keep(entry); }
+
+void keepAnswer(const std::string& entry) {
+    if (keep(entry)) play.kept = true;
 }
 
 // The record is played through: the player sees the screen and takes over.
@@ -56,7 +56,7 @@ std::int32_t answerInteger() {
     }
     goLive();
     const std::int32_t answer = readInteger();
-    keep(answerEntry(answer));
+    keepAnswer(answerEntry(answer));
     return answer;
 }
 
@@ -67,7 +67,7 @@ double answerDecimal() {
     }
     goLive();
     const double answer = readDecimal();
-    keep(answerEntry(answer));
+    keepAnswer(answerEntry(answer));
     return answer;
 }
 

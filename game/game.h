@@ -25,8 +25,9 @@ struct GameResult {
 class GameRecorder {
 public:
     virtual ~GameRecorder() = default;
-    // One entry of the record (game/record.h), on the disk before this returns.
-    virtual void keep(std::string_view entry) = 0;
+    // One entry of the record (game/record.h), on the disk before this returns; false
+    // when it is not kept.
+    virtual bool keep(std::string_view entry) = 0;
     // The verdict is on the screen; called once a game, and never for a game watched again.
     virtual void keepScore(const GameResult& result) = 0;
 };

@@ -50,13 +50,14 @@ std::string dollars(std::int32_t cents) {
 
 }  // namespace
 
-void KeptGame::keep(std::string_view entry) {
-    if (problem_) return;
+bool KeptGame::keep(std::string_view entry) {
+    if (problem_) return false;
     if (auto failure = file_->append(std::string(entry) + '\n')) {
         problem_ = "the game is no longer kept: " + *failure;
-        return;
+        return false;
     }
     text_.entries.emplace_back(entry);
+    return true;
 }
 
 void KeptGame::keepScore(const GameResult& result) {

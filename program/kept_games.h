@@ -26,7 +26,7 @@ public:
 
     // Each entry reaches the disk before the game goes on. When one cannot be written the
     // game goes on unkept, and `problem` says why.
-    void keep(std::string_view entry) override;
+    bool keep(std::string_view entry) override;
     void keepScore(const GameResult& result) override;
     const std::optional<std::string>& problem() const { return problem_; }
     // A last line cut short (the game died as it was written) is dropped from the file.

@@ -22,6 +22,15 @@ int syncData(int fd) {
 #endif
 }
 
+// Where the system has them, locks of the open file rather than of the process: a lock is
+// then held against every other opening, even one in the same process, and closing some
+// other opening of the file does not let it go.
+#ifdef F_OFD_SETLK
+constexpr int setLock = F_OFD_SETLK;
+#else
+constexpr int setLock = F_SETLK;
+#endif
+
 }  // namespace
 
 std::optional<std::string> makeFoldersFor(const std::string& file) {
@@ -43,7 +52,7 @@ std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening ho
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     int locked = 0;
-    while ((locked = ::fcntl(fd, F_SETLK, &lock)) != 0 && errno == EINTR) {
+    while ((locked = ::fcntl(fd, setLock, &lock)) != 0 && errno == EINTR) {
     }
     if (locked != 0) {
         problem = errno == EACCES || errno == EAGAIN ? std::string() : failure(path);

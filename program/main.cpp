@@ -64,7 +64,7 @@ int showScores() {
 // one whose file could not be made.
 class ScoreOnly final : public fizz::GameRecorder {
 public:
-    void keep(std::string_view) override {}
+    bool keep(std::string_view) override { return false; }
     void keepScore(const fizz::GameResult& result) override {
         if (auto failure = fizz::recordScore(result)) problem = "the score was not kept: " + *failure;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The end of input (Ctrl-D) at every kind of question ends the game at once with status 0,
-# the terminal as it was and the cursor on a fresh line below what was drawn; so does
-# the end of a pipe.
+# the terminal as it was and the cursor on a fresh line below what was drawn, where a
+# game with an answer says it is kept; so does the end of a pipe.
 source "$(dirname "$0")/lib.sh"
 
 answers=("1" "0" "0" "0" "0")
@@ -21,9 +21,16 @@ for ((stop = 0; stop < ${#prompts[@]}; stop++)); do
     # Below the day screen (rows 0 to 21); the price typed before the end of input is
     # still taken, so that game ends below the day's income, on row 15.
     below=("" "" 22 22 22 15)
+    # Once an answer is given the game is kept, and its last line says so.
+    kept="The game is kept: start fizzwhistleton again to continue it."
+    # (The "12" typed at the first question is taken when the input ends.)
+    expect_eq "$(screen | grep -n '^EXIT=0$' | cut -d: -f1)" "$(($(screen | grep -nxF "$kept" | cut -d: -f1) + 1))" \
+        "the last line of a game left by the end of input says it is kept"
     if ((stop >= 2)); then
-        expect_eq "$(screen | grep -n '^EXIT=0$' | cut -d: -f1)" "$((below[stop] + 1))" \
-            "the status line comes right below what was drawn"
+        # Four lines from there on (kept, EXIT, GAME-OVER, the prompt) scroll a 25-row window.
+        scrolled=$((below[stop] + 4 > 25 ? below[stop] + 4 - 25 : 0))
+        expect_eq "$(screen | grep -nxF "$kept" | cut -d: -f1)" "$((below[stop] + 1 - scrolled))" \
+            "the game's last line comes right below what was drawn"
     fi
 done
 

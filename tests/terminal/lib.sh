@@ -102,8 +102,14 @@ expect_colored_screen_has() { colored_screen | grep -qF -- "$1" || fail "colours
 # Starts the game from a cleared shell, noting the terminal settings first. The game runs
 # under a plain sh that reports its exit status and the settings it left: an interactive
 # shell would put the terminal right itself and hide a game that did not.
+# Each game keeps its file in a state folder of its own, so that no game left unfinished
+# by another is offered; a test of continuing games names the folder they share in
+# SHARED_STATE.
+GAMES=0
 launch_game() {
-    type_line "stty -g > $WORK/before; clear; sh -c 'trap true INT TERM HUP; $GAME $*; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
+    GAMES=$((GAMES + 1))
+    local state=${SHARED_STATE:-$WORK/state-$GAMES}
+    type_line "stty -g > $WORK/before; clear; XDG_STATE_HOME=$state sh -c 'trap true INT TERM HUP; $GAME $*; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
 }
 start_game() {
     launch_game "$@"

@@ -1,0 +1,164 @@
+// A game continued from its record: played again unseen, then shown as it was where the
+// record ends, and kept on from there.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/game.h"
+#include "support/fake_host.h"
+#include "support/games.h"
+#include "support/screen.h"
+
+namespace fizz {
+namespace {
+
+using namespace fizz::testing;
+
+struct Recorder final : GameRecorder {
+    std::vector<std::string> entries;
+    int scores = 0;
+    bool keep(std::string_view entry) override {
+        entries.emplace_back(entry);
+        return true;
+    }
+    void keepScore(const GameResult&) override { ++scores; }
+};
+
+// A game of two days with a refusal: 999 bags of sugar cost more than the cash.
+const std::vector<std::string> typedLines{"2\n", "100\n", "999\n", "1\n", "8\n", "4\n", "50\n", "1\n", "10\n", "2\n", "25\n"};
+const std::vector<int> chance{880, 0, 0, 0, 3, 2, 15, 135, 0};
+constexpr std::uint32_t seed = 7;
+
+// Every cell's text and the colours seen, and the cursor, of what the terminal received.
+std::string picture(std::string_view bytes) {
+    const Screen screen(bytes);
+    std::string text;
+    for (int row = 0; row < 25; ++row) {
+        text += screen.row(row) + "|";
+        for (int column = 0; column < 80; ++column) {
+            // The foreground of a blank is not seen.
+            const char32_t character = screen.characterAt(column, row);
+            if (character != 0 && character != U' ') text += std::to_string(screen.colorAt(column, row));
+            text += "/" + std::to_string(screen.backgroundAt(column, row)) + " ";
+        }
+        text += "\n";
+    }
+    const auto [column, row] = screen.cursor();
+    return text + "cursor " + std::to_string(column) + "," + std::to_string(row);
+}
+
+// Where the player was asked for something: how much of the record was kept by then,
+// and the screen.
+struct Question {
+    std::size_t kept;
+    std::string picture;
+};
+
+struct Played {
+    explicit Played(FakeHost scripted) : host(std::move(scripted)) {}
+    FakeHost host;
+    Recorder recorder;
+    GameResult result;
+    std::vector<Question> questions;
+};
+
+void playRecorded(Played& played, std::vector<std::string> recorded) {
+    FakeHost& host = played.host;
+    host.atEveryWait = [&played] {
+        if (played.host.mode != TerminalMode::quiet) {
+            played.questions.push_back({played.recorder.entries.size(), picture(played.host.terminal)});
+        }
+    };
+    setHost(host);
+    played.result = playGame(GamePlan{seed, std::move(recorded), &played.recorder});
+}
+
+std::size_t answersIn(const std::vector<std::string>& entries) {
+    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
+                                                  [](const std::string& entry) { return entry.starts_with("answer "); }));
+}
+
+TEST(ContinuedGame, ComesBackAtEveryPointWithTheScreenAsItWasAndKeepsTheRest) {
+    Played whole{scriptedGame(typedLines, chance)};
+    playRecorded(whole, {});
+    const auto& entries = whole.recorder.entries;
+    ASSERT_TRUE(whole.result.reachedVerdict);
+    ASSERT_EQ(whole.recorder.scores, 1);
+    ASSERT_EQ(answersIn(entries), typedLines.size());
+
+    // Cut after every entry but the verdict: the game stopped anywhere before it.
+    for (std::size_t cut = 1; cut < entries.size(); ++cut) {
+        const std::vector<std::string> recorded(entries.begin(), entries.begin() + static_cast<long>(cut));
+        const auto answered = static_cast<long>(answersIn(recorded));
+        Played continued{scriptedGame({typedLines.begin() + answered, typedLines.end()}, chance)};
+        playRecorded(continued, recorded);
+
+        SCOPED_TRACE("record cut after: " + entries[cut - 1]);
+        ASSERT_FALSE(continued.questions.empty());
+        // The last time the whole game asked with as much kept: the same question.
+        const std::size_t kept = cut + continued.questions.front().kept;
+        const auto asked = std::find_if(whole.questions.rbegin(), whole.questions.rend(),
+                                        [kept](const Question& question) { return question.kept == kept; });
+        ASSERT_NE(asked, whole.questions.rend());
+        EXPECT_EQ(continued.questions.front().picture, asked->picture);
+
+        std::vector<std::string> all = recorded;
+        all.insert(all.end(), continued.recorder.entries.begin(), continued.recorder.entries.end());
+        EXPECT_EQ(all, entries);
+        EXPECT_EQ(continued.recorder.scores, 1);
+        EXPECT_EQ(continued.result.finalCash, whole.result.finalCash);
+    }
+}
+
+TEST(ContinuedGame, StoppedDuringTheCountComesBackAtThePauseWithTheWholeCount) {
+    Played whole{scriptedGame(typedLines, chance)};
+    playRecorded(whole, {});
+    const auto& entries = whole.recorder.entries;
+    // Up to the first day's price: the count was running.
+    const auto price = std::find(entries.begin(), entries.end(), "answer 50");
+    ASSERT_NE(price, entries.end());
+    Played continued{scriptedGame({typedLines.begin() + 7, typedLines.end()}, chance)};
+    playRecorded(continued, {entries.begin(), price + 1});
+    ASSERT_FALSE(continued.questions.empty());
+    EXPECT_EQ(continued.host.writesAtBlock.at(0), 1);  // nothing before the pause but its screen
+    const Screen shown(continued.host.terminal.substr(0, continued.host.atKeyWait.at(0)));
+    EXPECT_EQ(shown.row(12), "Sales for the day are:         7");
+    EXPECT_EQ(shown.row(14), "Your total income for the day: $3.5");
+    EXPECT_EQ(shown.row(16), "Press any key to continue . . .");
+}
+
+TEST(ContinuedGame, ARecordThatGoesAnotherWayShowsNothingAndKeepsNothing) {
+    Played whole{scriptedGame(typedLines, chance)};
+    playRecorded(whole, {});
+    const auto& entries = whole.recorder.entries;
+    const auto firstDay = std::find_if(entries.begin(), entries.end(), [](const std::string& e) { return e.starts_with("day 1 "); });
+    ASSERT_NE(firstDay, entries.end());
+    const std::size_t at = static_cast<std::size_t>(firstDay - entries.begin());
+
+    struct Damage {
+        std::string what;
+        std::size_t index;
+        std::string entry;
+    };
+    const Damage damages[] = {
+        {"another cash", at, "day 1 cash 881 prices 10 2 10"},
+        {"a word for a number", 0, "answer two"},
+        {"a decimal where a whole number is asked", at + 1, "answer 1.5"},
+        {"another verdict", entries.size() - 1, "verdict won 1"},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::vector<std::string> recorded = entries;
+        recorded[damage.index] = damage.entry;
+        Played continued{scriptedGame({}, chance)};
+        playRecorded(continued, recorded);
+        EXPECT_TRUE(continued.result.disagreed);
+        EXPECT_EQ(continued.host.terminal, "");
+        EXPECT_TRUE(continued.recorder.entries.empty());
+        EXPECT_EQ(continued.recorder.scores, 0);
+    }
+}
+
+}  // namespace
+}  // namespace fizz

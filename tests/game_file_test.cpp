@@ -1,0 +1,251 @@
+// Game files: their text, read back whole or damaged, and the games kept in a folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/record.h"
+#include "program/game_file.h"
+#include "program/kept_games.h"
+
+namespace fizz {
+namespace {
+
+namespace fs = std::filesystem;
+
+const GameFileHeader header{"1.0.0", 4294967295u, "glibc rand", "2026-12-15T09:30:00Z"};
+const std::vector<std::string> entries{"answer 3", "answer 25.5", "day 1 cash 1234 prices 12 20 735", "answer -4"};
+
+std::string wholeFile() {
+    std::string text = formatHeader(header);
+    for (const auto& entry : entries) text += entry + "\n";
+    return text;
+}
+
+TEST(GameFile, ReadsBackWhatItWrites) {
+    const auto file = parseGameFile(wholeFile());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->header.version, header.version);
+    EXPECT_EQ(file->header.seed, header.seed);
+    EXPECT_EQ(file->header.generator, header.generator);
+    EXPECT_EQ(file->header.started, header.started);
+    EXPECT_EQ(file->entries, entries);
+    EXPECT_EQ(file->wholeLength, wholeFile().size());
+    EXPECT_EQ(formatHeader(header).substr(0, 22), "fizzwhistleton game 1\n");
+}
+
+TEST(GameFile, CutAtAnyByteKeepsItsWholeLinesAndNeverHalfAnEntry) {
+    const std::string text = wholeFile();
+    const std::size_t headerLength = formatHeader(header).size();
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        const auto file = parseGameFile(text.substr(0, length));
+        if (length < headerLength) {
+            EXPECT_FALSE(file) << length;
+            continue;
+        }
+        ASSERT_TRUE(file) << length;
+        const std::string kept = text.substr(0, file->wholeLength);
+        EXPECT_TRUE(kept.ends_with('\n')) << length;
+        EXPECT_LE(file->wholeLength, length);
+        const std::vector<std::string> whole(entries.begin(), entries.begin() + static_cast<long>(file->entries.size()));
+        EXPECT_EQ(file->entries, whole) << length;
+        // Only the line being written is lost.
+        EXPECT_EQ(text.find('\n', file->wholeLength), text.find('\n', length));
+    }
+}
+
+TEST(GameFile, RefusesWhatIsNotAGameFileOfItsFormat) {
+    std::string text = wholeFile();
+    const std::pair<std::string, std::string> damages[] = {
+        {"fizzwhistleton game 1", "fizzwhistleton game 2"},
+        {"fizzwhistleton game 1", "fizzwhistleton scores 1"},
+        {"seed 4294967295", "seed 4294967296"},
+        {"seed 4294967295", "seed -1"},
+        {"seed 4294967295", "seed"},
+        {"version 1.0.0", "versions 1.0.0"},
+        {"started 2026", "begun 2026"},
+    };
+    for (const auto& [from, to] : damages) {
+        std::string damaged = text;
+        damaged.replace(damaged.find(from), from.size(), to);
+        EXPECT_FALSE(parseGameFile(damaged)) << to;
+    }
+}
+
+TEST(GameFile, ReadsLinesEndedTheWindowsWay) {
+    std::string text;
+    for (const char c : wholeFile()) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const auto file = parseGameFile(text);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->entries, entries);
+}
+
+TEST(RecordEntries, AnswersReadBackExactly) {
+    for (const std::int32_t answer : {0, -1, 2147483647, -2147483647 - 1}) {
+        EXPECT_EQ(integerAnswer(answerEntry(answer)), answer);
+    }
+    for (const double answer : {0.0, 25.5, 0.1, 20.1, 1e300, -3.0, 123456.789012345}) {
+        EXPECT_EQ(decimalAnswer(answerEntry(answer)), answer) << answerEntry(answer);
+    }
+    EXPECT_EQ(answerEntry(25.5), "answer 25.5");
+    for (const char* entry : {"answer", "answer ", "answer 1x", "answer 2147483648", "answers 1", "day 1 cash 0 prices 1 2 3"}) {
+        EXPECT_FALSE(integerAnswer(entry)) << entry;
+    }
+}
+
+TEST(RecordEntries, ProgressSaysHowFarTheGameWent) {
+    const std::vector<std::string> none;
+    EXPECT_EQ(progressOf(none).answers, 0);
+    const Progress begun = progressOf(entries);
+    EXPECT_EQ(begun.answers, 3);
+    EXPECT_EQ(begun.numDays, 3);
+    EXPECT_EQ(begun.day, 1);
+    EXPECT_EQ(begun.cash, 1234);
+    EXPECT_FALSE(begun.finished);
+    std::vector<std::string> over = entries;
+    over.push_back(verdictEntry(true, 2600));
+    EXPECT_TRUE(progressOf(over).finished);
+    over.back() = std::string(endedEntry);
+    EXPECT_TRUE(progressOf(over).ended);
+}
+
+// A folder of kept games of the test's own.
+class KeptGames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("fizz-kept-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::unique_ptr<KeptGame> start(std::uint32_t seed, std::time_t when, const std::vector<std::string>& kept) {
+        std::string problem;
+        auto game = startKeptGame(folder.string(), seed, when, problem);
+        EXPECT_TRUE(game) << problem;
+        if (game) {
+            for (const auto& entry : kept) EXPECT_TRUE(game->keep(entry));
+        }
+        return game;
+    }
+    static std::string contents(const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    fs::path folder;
+};
+
+TEST_F(KeptGames, EachEntryIsInTheFileAsSoonAsItIsKept) {
+    auto game = start(42, 1'800'000'000, entries);
+    ASSERT_TRUE(game);
+    const auto file = parseGameFile(contents(game->path()));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->header.seed, 42u);
+    EXPECT_EQ(file->header.started, "2027-01-15T08:00:00Z");
+    EXPECT_EQ(file->header.generator, generatorName());
+    EXPECT_EQ(file->entries, entries);
+}
+
+TEST_F(KeptGames, OffersTheNewestUnfinishedGameThatNobodyHolds) {
+    auto older = start(1, 1'800'000'000, entries);
+    auto newer = start(2, 1'800'000'100, entries);
+    auto noAnswer = start(3, 1'800'000'200, {});
+    auto finished = start(4, 1'800'000'300, {"answer 1", verdictEntry(false, 0)});
+    auto ended = start(5, 1'800'000'400, {"answer 1", std::string(endedEntry)});
+    ASSERT_TRUE(older && newer && noAnswer && finished && ended);
+    // While each is held by the copy playing it, none is offered.
+    EXPECT_FALSE(takeWaitingGame(folder.string()));
+    noAnswer.reset();
+    finished.reset();
+    ended.reset();
+    EXPECT_FALSE(takeWaitingGame(folder.string()));
+
+    newer.reset();
+    auto offered = takeWaitingGame(folder.string());
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->header().seed, 2u);
+    EXPECT_EQ(offered->entries(), entries);
+    EXPECT_EQ(waitingGameQuestion(*offered), "An unfinished game is waiting: day 1 of 3, $12.34 in cash. Continue it? (y/n)");
+    // Now this copy holds it: another is offered the older game.
+    older.reset();
+    auto second = takeWaitingGame(folder.string());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->header().seed, 1u);
+
+    // Ended for good, it is never offered again.
+    endForGood(*offered);
+    offered.reset();
+    second.reset();
+    auto last = takeWaitingGame(folder.string());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->header().seed, 1u);
+}
+
+TEST_F(KeptGames, AFileCutShortContinuesFromItsLastWholeAnswer) {
+    std::string path;
+    {
+        auto game = start(9, 1'800'000'000, entries);
+        ASSERT_TRUE(game);
+        path = game->path();
+    }
+    const std::string whole = contents(path);
+    fs::resize_file(path, whole.size() - 1);
+    auto offered = takeWaitingGame(folder.string());
+    ASSERT_TRUE(offered);
+    const std::vector<std::string> left(entries.begin(), entries.end() - 1);
+    EXPECT_EQ(offered->entries(), left);
+    // What is kept next starts a line of its own.
+    ASSERT_TRUE(offered->keep("answer 7"));
+    const auto file = parseGameFile(contents(path));
+    ASSERT_TRUE(file);
+    std::vector<std::string> expected = left;
+    expected.push_back("answer 7");
+    EXPECT_EQ(file->entries, expected);
+}
+
+TEST_F(KeptGames, TheWaitingQuestionBeforeTheFirstDay) {
+    auto game = start(9, 1'800'000'000, {"answer 10"});
+    ASSERT_TRUE(game);
+    game.reset();
+    auto offered = takeWaitingGame(folder.string());
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(waitingGameQuestion(*offered), "An unfinished game is waiting: its first day not yet begun. Continue it? (y/n)");
+}
+
+TEST_F(KeptGames, TwoGamesBegunInTheSameSecondWithOneSeedAreBothKept) {
+    auto first = start(5, 1'800'000'000, entries);
+    auto second = start(5, 1'800'000'000, {"answer 1"});
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->path(), second->path());
+}
+
+TEST_F(KeptGames, AGameSetAsideIsKeptUnderAnotherNameAndNotOffered) {
+    auto game = start(9, 1'800'000'000, entries);
+    ASSERT_TRUE(game);
+    const std::string path = game->path();
+    const std::string aside = setAside(std::move(game));
+    EXPECT_NE(aside, path);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(parseGameFile(contents(aside))->entries, entries);
+    EXPECT_FALSE(takeWaitingGame(folder.string()));
+}
+
+TEST_F(KeptGames, TheLastFinishedGame) {
+    EXPECT_FALSE(lastFinishedGame(folder.string()));
+    auto a = start(1, 1'800'000'000, {"answer 1", verdictEntry(true, 5)});
+    auto b = start(2, 1'800'000'100, {"answer 1", verdictEntry(false, 5)});
+    auto c = start(3, 1'800'000'200, {"answer 1"});
+    const std::string bPath = b->path();
+    a.reset();
+    b.reset();
+    c.reset();
+    EXPECT_EQ(lastFinishedGame(folder.string()), bPath);
+}
+
+}  // namespace
+}  // namespace fizz
