@@ -82,8 +82,10 @@ std::optional<std::string> gamesFolder(std::string& problem) {
 std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t seed, std::time_t now,
                                         std::string& problem) {
     const GameFileHeader header{FIZZ_VERSION, seed, generatorName(), utcTimestamp(now)};
-    std::string stem = header.started + "-" + std::to_string(seed);
-    std::replace(stem.begin(), stem.end(), ':', '-');  // not in a file name on Windows
+    // 20261215T093000Z-1765791000: short, and without the colons Windows refuses in a name.
+    std::string moment = header.started;
+    std::erase_if(moment, [](char c) { return c == ':' || c == '-'; });
+    const std::string stem = moment + "-" + std::to_string(seed);
     const fs::path first = fs::path(folder) / (stem + std::string(gameExtension));
     if (auto failure = makeFoldersFor(first.string())) {
         problem = *failure;
@@ -139,7 +141,7 @@ std::string setAside(std::unique_ptr<KeptGame> game) {
     kept.replace_extension(setAsideExtension);
     std::error_code error;
     fs::rename(path, kept, error);
-    return error ? path.string() : kept.string();
+    return (error ? path : kept).filename().string();
 }
 
 std::optional<std::string> lastFinishedGame(const std::string& folder) {

@@ -63,7 +63,7 @@ std::string waitingGameQuestion(const KeptGame& game);
 void endForGood(KeptGame& game);
 
 // It went another way when played again: kept under another name, for the player to
-// look at; returns that name.
+// look at; returns that name, without its folder.
 std::string setAside(std::unique_ptr<KeptGame> game);
 
 // The file of the newest game that reached its verdict, or nothing.

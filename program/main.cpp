@@ -100,8 +100,7 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
         const fizz::GameResult result = fizz::playGame(plan);
         if (!result.disagreed) break;
         const std::string aside = fizz::setAside(std::move(kept));
-        fizz::out() << "This game went another way when played again here; its file is kept as " << aside
-                    << ". A new game begins.\n";
+        fizz::out() << "That game went another way here; kept as " << aside << ".\n";
         plan = {options.seed, {}, nullptr};
     }
     if (kept && kept->problem()) problems.push_back(*kept->problem());

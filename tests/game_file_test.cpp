@@ -229,9 +229,11 @@ TEST_F(KeptGames, AGameSetAsideIsKeptUnderAnotherNameAndNotOffered) {
     ASSERT_TRUE(game);
     const std::string path = game->path();
     const std::string aside = setAside(std::move(game));
-    EXPECT_NE(aside, path);
+    EXPECT_NE(aside, fs::path(path).filename());
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(parseGameFile(contents(aside))->entries, entries);
+    const auto file = parseGameFile(contents(folder / aside));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->entries, entries);
     EXPECT_FALSE(takeWaitingGame(folder.string()));
 }
 
