@@ -29,7 +29,10 @@ Wakeup FakeHost::waitForInput() { return startWaiting().value_or(Wakeup::input);
 
 Wakeup FakeHost::waitForNextSecond(bool orInput) {
     if (const auto happening = startWaiting()) return *happening;
-    if (orInput && !typedDuringCount.empty()) return Wakeup::input;
+    if (orInput && !typedDuringCount.empty()) {
+        countKeysArrived_ = true;
+        return Wakeup::input;
+    }
     if (sleepBudget >= 0 && sleeps >= sleepBudget) throw SleepBudgetSpent{};
     ++sleeps;
     clockMillis = (clockMillis / 1000 + 1) * 1000;
@@ -47,7 +50,8 @@ std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
     }
     beforeRead.push_back(terminal.size());
     ++reads;
-    auto& source = typedDuringCount.empty() ? typed : typedDuringCount;
+    auto& source = countKeysArrived_ ? typedDuringCount : typed;
+    countKeysArrived_ = false;
     if (source.empty()) return 0;
     std::string& next = source.front();
     const std::size_t count = std::min(capacity, next.size());

@@ -21,7 +21,7 @@ public:
     // entries the typist pauses. When they run out, input has ended. In line editing
     // mode the terminal echoes them, control characters as ^X.
     std::deque<std::string> typed;
-    // Keys typed during the count, one entry a second, read before anything in `typed`.
+    // Keys typed during the count, one entry each time the count watches for keys.
     std::deque<std::string> typedDuringCount;
     // The generator's numbers, in order. When they run out it yields 0.
     std::deque<int> randomNumbers;
@@ -82,6 +82,7 @@ public:
 
 private:
     std::optional<Wakeup> startWaiting();
+    bool countKeysArrived_ = false;
 };
 
 // Runs one whole game on a fake host that plays the given lines and random numbers.
