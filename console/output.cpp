@@ -134,12 +134,6 @@ void clearScreen() {
 
 const ScreenModel& screen() { return state.screen; }
 
-void showTyped(std::string_view typed) {
-    state.screen.echo(typed);
-    // What a terminal echoed is on it already; what came from elsewhere the game shows.
-    if (detail::drawing() && !host().inputIsTerminal()) state.unsentOutput += ScreenModel::echoed(typed);
-}
-
 void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
     const int cells = (to.row - from.row) * state.screen.columns() + to.column - from.column;
     const auto backToStart = [&] {

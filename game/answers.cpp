@@ -27,13 +27,22 @@ void keepAnswer(const std::string& entry) {
 // The record is played through: the player sees the screen and takes over.
 void goLive() { showScreenAgain(); }
 
-// The recorded answer is echoed as the terminal echoed it when it was typed.
+// The next answer: the record's while it lasts, shown as it was typed; then one typed now,
+// kept before the game goes on.
 template <typename Number>
-Number recordedAnswer(const std::optional<Number>& answer, const std::string& entry) {
-    if (!answer) throw RecordDisagrees{};
-    ++play.next;
-    showTyped(entry.substr(entry.find(' ') + 1) + "\n");
-    return *answer;
+Number answer(std::optional<Number> (*parse)(std::string_view), TypedAnswer<Number> (*read)()) {
+    if (recordLasts()) {
+        const auto typed = answerText(play.recorded[play.next]);
+        const auto value = typed ? parse(*typed) : std::nullopt;
+        if (!value) throw RecordDisagrees{};
+        ++play.next;
+        showAnswer(*typed);
+        return *value;
+    }
+    goLive();
+    const TypedAnswer<Number> typed = read();
+    keepAnswer(answerEntry(typed.typed));
+    return typed.value;
 }
 
 }  // namespace
@@ -49,27 +58,9 @@ PlayScope::~PlayScope() {
     play = Play{};
 }
 
-std::int32_t answerInteger() {
-    if (recordLasts()) {
-        const std::string& entry = play.recorded[play.next];
-        return recordedAnswer(integerAnswer(entry), entry);
-    }
-    goLive();
-    const std::int32_t answer = readInteger();
-    keepAnswer(answerEntry(answer));
-    return answer;
-}
+std::int32_t answerInteger() { return answer(integerAnswer, readTypedInteger); }
 
-double answerDecimal() {
-    if (recordLasts()) {
-        const std::string& entry = play.recorded[play.next];
-        return recordedAnswer(decimalAnswer(entry), entry);
-    }
-    goLive();
-    const double answer = readDecimal();
-    keepAnswer(answerEntry(answer));
-    return answer;
-}
+double answerDecimal() { return answer(decimalAnswer, readTypedDecimal); }
 
 void pauseOrPass() {
     if (!recordLasts()) goLive();

@@ -20,15 +20,6 @@ std::ostringstream classicStream() {
     return stream;
 }
 
-template <typename Number, typename Scan>
-std::optional<Number> answerOf(std::string_view entry, Scan scan) {
-    if (!entry.starts_with(answerKey)) return std::nullopt;
-    entry.remove_prefix(answerKey.size());
-    const auto number = scan(entry);
-    if (!number || number->length != entry.size()) return std::nullopt;
-    return number->value;
-}
-
 // The whole number that follows a word of an entry, after one space.
 std::optional<std::int32_t> numberAfter(std::string_view entry, std::string_view word) {
     const auto at = entry.find(std::string(word) + ' ');
@@ -52,9 +43,12 @@ std::string exactDecimal(double value) {
     return stream.str();
 }
 
-std::string answerEntry(std::int32_t answer) { return std::string(answerKey) + std::to_string(answer); }
+std::string answerEntry(std::string_view typed) { return std::string(answerKey) + std::string(typed); }
 
-std::string answerEntry(double answer) { return std::string(answerKey) + exactDecimal(answer); }
+std::optional<std::string_view> answerText(std::string_view entry) {
+    if (!entry.starts_with(answerKey)) return std::nullopt;
+    return entry.substr(answerKey.size());
+}
 
 std::string dayEntry(std::int32_t day, std::int32_t cash, std::int32_t sugarPrice, std::int32_t waterPrice,
                      std::int32_t lemonPrice) {
@@ -66,15 +60,11 @@ std::string verdictEntry(bool won, std::int32_t finalCash) {
     return std::string(verdictKey) + (won ? "won " : "lost ") + std::to_string(finalCash);
 }
 
-std::optional<std::int32_t> integerAnswer(std::string_view entry) { return answerOf<std::int32_t>(entry, scanInteger); }
-
-std::optional<double> decimalAnswer(std::string_view entry) { return answerOf<double>(entry, scanDecimal); }
-
 Progress progressOf(std::span<const std::string> entries) {
     Progress progress;
     for (const std::string& entry : entries) {
         if (entry.starts_with(answerKey)) {
-            if (++progress.answers == 1) progress.numDays = integerAnswer(entry);
+            if (++progress.answers == 1) progress.numDays = integerAnswer(*answerText(entry));
         } else if (entry.starts_with(dayKey)) {
             const auto day = numberAfter(entry, "day");
             const auto cash = numberAfter(entry, "cash");

@@ -4,26 +4,25 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace fizz {
 
 // The entries of a game's record, one a line, in the order the game gives them:
-//   answer 25.5                         an answer, as it was taken
+//   answer 25.5                         an answer, as it was typed
 //   day 3 cash 1530 prices 12 20 735    a day begun: the cash, and the prices of sugar,
 //                                       water and lemons the game drew for it
 //   verdict won 2600                    the verdict, and the final cash in cents
 //   ended                               the player chose not to continue it
 // A game played again gives the same entries; one that does not has gone another way.
-std::string answerEntry(std::int32_t answer);
-std::string answerEntry(double answer);
+std::string answerEntry(std::string_view typed);
 std::string dayEntry(std::int32_t day, std::int32_t cash, std::int32_t sugarPrice, std::int32_t waterPrice,
                      std::int32_t lemonPrice);
 std::string verdictEntry(bool won, std::int32_t finalCash);
 inline constexpr std::string_view endedEntry = "ended";
 
-// The number an answer entry holds, or nothing when the entry is not one such answer.
-std::optional<std::int32_t> integerAnswer(std::string_view entry);
-std::optional<double> decimalAnswer(std::string_view entry);
+// What was typed, when the entry is an answer.
+std::optional<std::string_view> answerText(std::string_view entry);
 
 // How far a recorded game went.
 struct Progress {

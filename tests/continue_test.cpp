@@ -25,8 +25,9 @@ struct Recorder final : GameRecorder {
     void keepScore(const GameResult&) override { ++scores; }
 };
 
-// A game of two days with a refusal: 999 bags of sugar cost more than the cash.
-const std::vector<std::string> typedLines{"2\n", "100\n", "999\n", "1\n", "8\n", "4\n", "50\n", "1\n", "10\n", "2\n", "25\n"};
+// A game of two days with a refusal (999 bags of sugar cost more than the cash) and an
+// answer typed with blanks and a leading zero.
+const std::vector<std::string> typedLines{"2\n", "100\n", "999\n", "1\n", " 08 \n", "4\n", "50\n", "1\n", "10\n", "2\n", "25\n"};
 const std::vector<int> chance{880, 0, 0, 0, 3, 2, 15, 135, 0};
 constexpr std::uint32_t seed = 7;
 

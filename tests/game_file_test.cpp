@@ -82,16 +82,13 @@ TEST(GameFile, ReadsLinesEndedTheWindowsWay) {
     EXPECT_EQ(file->entries, entries);
 }
 
-TEST(RecordEntries, AnswersReadBackExactly) {
-    for (const std::int32_t answer : {0, -1, 2147483647, -2147483647 - 1}) {
-        EXPECT_EQ(integerAnswer(answerEntry(answer)), answer);
+TEST(RecordEntries, AnswersAreKeptAsTyped) {
+    for (const char* typed : {"5", "  05 ", "25.50", "-0", "1e3", "x", ""}) {
+        EXPECT_EQ(answerText(answerEntry(typed)), typed);
     }
-    for (const double answer : {0.0, 25.5, 0.1, 20.1, 1e300, -3.0, 123456.789012345}) {
-        EXPECT_EQ(decimalAnswer(answerEntry(answer)), answer) << answerEntry(answer);
-    }
-    EXPECT_EQ(answerEntry(25.5), "answer 25.5");
-    for (const char* entry : {"answer", "answer ", "answer 1x", "answer 2147483648", "answers 1", "day 1 cash 0 prices 1 2 3"}) {
-        EXPECT_FALSE(integerAnswer(entry)) << entry;
+    EXPECT_EQ(answerEntry("25.50"), "answer 25.50");
+    for (const char* entry : {"answer", "answers 1", "day 1 cash 0 prices 1 2 3", "verdict won 5"}) {
+        EXPECT_FALSE(answerText(entry)) << entry;
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The end of input (Ctrl-D) at every kind of question ends the game at once with status 0,
-# the terminal as it was and the cursor on a fresh line below what was drawn, where a
-# game with an answer says it is kept; so does the end of a pipe.
+# The end of input (Ctrl-D on an empty answer) at every kind of question ends the game
+# at once with status 0, the terminal as it was and the cursor on a fresh line below
+# what was drawn, where a game with an answer says it is kept; so does the end of a
+# pipe. Ctrl-D after something typed does nothing.
 source "$(dirname "$0")/lib.sh"
 
 answers=("1" "0" "0" "0" "0")
@@ -16,21 +17,23 @@ for ((stop = 0; stop < ${#prompts[@]}; stop++)); do
     done
     wait_for "${prompts[$stop]}"
     keys -l "12"
-    keys C-d C-d
+    keys C-d
+    sleep 0.3
+    game_pid >/dev/null || fail "Ctrl-D after an amount typed ended the game at: ${prompts[$stop]}"
+    keys C-u C-d
     expect_game_ended 0 "Ctrl-D at: ${prompts[$stop]}"
-    # Below the day screen (rows 0 to 21); the price typed before the end of input is
-    # still taken, so that game ends below the day's income, on row 15.
-    below=("" "" 22 22 22 15)
     # Once an answer is given the game is kept, and its last line says so.
     kept="The game is kept: start fizzwhistleton again to continue it."
-    # (The "12" typed at the first question is taken when the input ends.)
-    expect_eq "$(screen | grep -n '^EXIT=0$' | cut -d: -f1)" "$(($(screen | grep -nxF "$kept" | cut -d: -f1) + 1))" \
-        "the last line of a game left by the end of input says it is kept"
+    if ((stop == 0)); then
+        if screen_shows "$kept"; then fail "a game without an answer is said to be kept"; fi
+    else
+        expect_eq "$(screen | grep -n '^EXIT=0$' | cut -d: -f1)" "$(($(screen | grep -nxF "$kept" | cut -d: -f1) + 1))" \
+            "the last line of a game left by the end of input says it is kept"
+    fi
+    # Below the day screen, rows 0 to 21: on row 22, but the four lines from there on
+    # (kept, EXIT, GAME-OVER, the prompt) scroll the 25-row window by one.
     if ((stop >= 2)); then
-        # Four lines from there on (kept, EXIT, GAME-OVER, the prompt) scroll a 25-row window.
-        scrolled=$((below[stop] + 4 > 25 ? below[stop] + 4 - 25 : 0))
-        expect_eq "$(screen | grep -nxF "$kept" | cut -d: -f1)" "$((below[stop] + 1 - scrolled))" \
-            "the game's last line comes right below what was drawn"
+        expect_eq "$(screen | grep -nxF "$kept" | cut -d: -f1)" 22 "the game's last line comes right below what was drawn"
     fi
 done
 
