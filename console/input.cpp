@@ -236,9 +236,12 @@ double readDecimal() { return readNumber(decimalAnswer).value; }
 TypedAnswer<std::int32_t> readTypedInteger() { return readNumber(integerAnswer); }
 TypedAnswer<double> readTypedDecimal() { return readNumber(decimalAnswer); }
 
-void showAnswer(std::string_view typed) {
+void showAnswer(std::string_view typed, const std::function<void()>& afterEachKey) {
     AnswerOnScreen answer;
-    showLine(answer, Line{std::string(typed)});
+    for (const char key : typed) {
+        showLine(answer, Line{std::string(1, key)});
+        if (afterEachKey) afterEachKey();
+    }
     out() << '\n';
 }
 
@@ -286,7 +289,7 @@ void pause() {
         enterMode(TerminalMode::singleKey);
         host().dropTypedAhead();
     }
-    out() << "Press any key to continue . . . ";
+    out() << pausePrompt;
     flushOutput();
     if (waits) {
         readKey();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,11 @@ struct TypedAnswer {
 };
 TypedAnswer<std::int32_t> readTypedInteger();
 TypedAnswer<double> readTypedDecimal();
-// An answer given before, shown where the cursor is as if it were typed now, and Enter.
-void showAnswer(std::string_view typed);
+// An answer given before, shown where the cursor is as if it were typed now, and Enter;
+// `afterEachKey`, when given, is called after each key shown.
+void showAnswer(std::string_view typed, const std::function<void()>& afterEachKey = {});
+
+inline constexpr std::string_view pausePrompt = "Press any key to continue . . . ";
 
 // Writes the pause prompt and waits for a key pressed after it appeared, read whole.
 // When input is not a terminal, or while a game is played again unseen, it does not wait.

@@ -13,6 +13,7 @@ struct Play {
     std::size_t next = 0;
     GameRecorder* recorder = nullptr;
     bool kept = false;
+    Watcher* watcher = nullptr;
 };
 Play play;
 
@@ -36,7 +37,12 @@ Number answer(std::optional<Number> (*parse)(std::string_view), TypedAnswer<Numb
         const auto value = typed ? parse(*typed) : std::nullopt;
         if (!value) throw RecordDisagrees{};
         ++play.next;
-        showAnswer(*typed);
+        if (play.watcher) {
+            showAnswer(*typed, [] { play.watcher->beat(Watcher::Beat::key); });
+            play.watcher->beat(Watcher::Beat::answer);
+        } else {
+            showAnswer(*typed);
+        }
         return *value;
     }
     goLive();
@@ -47,9 +53,9 @@ Number answer(std::optional<Number> (*parse)(std::string_view), TypedAnswer<Numb
 
 }  // namespace
 
-PlayScope::PlayScope(std::span<const std::string> recorded, GameRecorder* recorder) {
-    play = Play{recorded, 0, recorder, recorder != nullptr && progressOf(recorded).answers > 0};
-    if (recordLasts()) playUnseen();
+PlayScope::PlayScope(std::span<const std::string> recorded, GameRecorder* recorder, Watcher* watcher) {
+    play = Play{recorded, 0, recorder, recorder != nullptr && progressOf(recorded).answers > 0, watcher};
+    if (recordLasts() && !watcher) playUnseen();
 }
 
 // Left while still unseen, the game went another way than its record: nothing is shown.
@@ -63,6 +69,14 @@ std::int32_t answerInteger() { return answer(integerAnswer, readTypedInteger); }
 double answerDecimal() { return answer(decimalAnswer, readTypedDecimal); }
 
 void pauseOrPass() {
+    if (play.watcher) {
+        // Watched again, the game ends at its verdict.
+        if (!recordLasts()) return;
+        out() << pausePrompt;
+        play.watcher->beat(Watcher::Beat::pause);
+        out() << '\n';
+        return;
+    }
     if (!recordLasts()) goLive();
     pause();
 }
@@ -86,5 +100,11 @@ void verdictShown(const GameResult& result, const std::string& entry) {
 }
 
 bool answerKept() { return play.kept; }
+
+bool countStepWatched() {
+    if (!play.watcher) return false;
+    play.watcher->beat(Watcher::Beat::countStep);
+    return true;
+}
 
 }  // namespace fizz

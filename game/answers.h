@@ -9,11 +9,22 @@ namespace fizz {
 class GameRecorder;
 struct GameResult;
 
+// Someone watching a finished game again: told of each step the game shows, so that it
+// can take its time, and its keys, in between.
+class Watcher {
+public:
+    enum class Beat { key, answer, countStep, pause };
+    virtual ~Watcher() = default;
+    // Throws StopWatching when the watcher has seen enough.
+    virtual void beat(Beat beat) = 0;
+};
+struct StopWatching {};
+
 // For the length of one game: the record it is played again from first (unseen), and
 // where what is played from there on is kept (nowhere when null).
 class PlayScope {
 public:
-    PlayScope(std::span<const std::string> recorded, GameRecorder* recorder);
+    PlayScope(std::span<const std::string> recorded, GameRecorder* recorder, Watcher* watcher);
     ~PlayScope();
     PlayScope(const PlayScope&) = delete;
     PlayScope& operator=(const PlayScope&) = delete;
@@ -35,6 +46,9 @@ void verdictShown(const GameResult& result, const std::string& entry);
 
 // Whether the game so far is worth continuing: an answer of it is kept.
 bool answerKept();
+
+// A step of the count, when a game is watched again; false otherwise.
+bool countStepWatched();
 
 // A game played again went another way than its record.
 struct RecordDisagrees {};

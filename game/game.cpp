@@ -60,7 +60,7 @@ GameResult playGame(const GamePlan& plan) {
     GameResult result;
     result.seed = plan.seed ? *plan.seed : static_cast<std::uint32_t>(host().now());
     try {
-        const PlayScope scope(plan.recorded, plan.recorder);
+        const PlayScope scope(plan.recorded, plan.recorder, plan.watcher);
         try {
             runGame(result);
         } catch (const EndOfInput&) {
@@ -70,6 +70,8 @@ GameResult playGame(const GamePlan& plan) {
     } catch (const RecordDisagrees&) {
         result = GameResult{};
         result.disagreed = true;
+    } catch (const StopWatching&) {
+        result.stoppedWatching = true;
     }
     finishOutput();
     return result;

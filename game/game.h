@@ -17,8 +17,11 @@ struct GameResult {
     std::int32_t startCash = 0;
     std::int32_t finalCash = 0;
     bool won = false;
-    // Played again from a record that it did not follow: nothing of it was shown.
+    // Played again from a record that it did not follow: nothing of it was shown, or, when
+    // watched, what was shown up to there.
     bool disagreed = false;
+    // The watcher had seen enough.
+    bool stoppedWatching = false;
 };
 
 // Where a game is kept as it is played.
@@ -32,12 +35,17 @@ public:
     virtual void keepScore(const GameResult& result) = 0;
 };
 
+class Watcher;
+
 struct GamePlan {
     // Without a seed the generator is seeded from the clock.
     std::optional<std::uint32_t> seed;
     // The entries of a game to continue: played again unseen as far as they go.
     std::vector<std::string> recorded;
     GameRecorder* recorder = nullptr;
+    // A finished game watched again, from its whole record: shown at this watcher's pace,
+    // up to its verdict.
+    Watcher* watcher = nullptr;
 };
 
 // Said when the game stops early and is kept, so that starting again continues it.
@@ -47,6 +55,6 @@ inline constexpr std::string_view keptGameLine = "The game is kept: start fizzwh
 // seed the generator is seeded from the clock. The end of input ends the game early,
 // cleanly.
 GameResult playGame(const GamePlan& plan);
-inline GameResult playGame(std::optional<std::uint32_t> seed = std::nullopt) { return playGame(GamePlan{seed, {}, nullptr}); }
+inline GameResult playGame(std::optional<std::uint32_t> seed = std::nullopt) { return playGame(GamePlan{seed, {}, nullptr, nullptr}); }
 
 }  // namespace fizz

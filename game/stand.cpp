@@ -38,8 +38,9 @@ std::int32_t addSaturating(std::int32_t cash, std::int64_t income) {
 
 bool wait(std::int32_t seconds) {
     flushOutput();
-    // Nobody watches a count written to a file or played again unseen.
-    if (!watched()) return false;
+    // Nobody watches a count written to a file or played again unseen; one watched
+    // again goes at its watcher's pace.
+    if (!watched() || countStepWatched()) return false;
     const auto wanted = static_cast<float>(seconds);
     float elapsed = 0;
     const std::time_t start = host().now();

@@ -1,6 +1,11 @@
 // The program's entry: the command line, one game on the terminal, and its score.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -13,9 +18,11 @@
 #include "console/console.h"
 #include "console/system_error.h"
 #include "console/terminal.h"
+#include "game/record.h"
 #include "game/game.h"
 #include "program/kept_games.h"
 #include "program/options.h"
+#include "program/replay.h"
 #include "program/scores.h"
 #include "program/scores_file.h"
 #include "program/yes_or_no.h"
@@ -45,14 +52,21 @@ bool colorsWanted() {
 int showScores() {
     std::string problem;
     const auto path = fizz::scoresFilePath(problem);
-    if (!path) return print("No game has been recorded yet.\n");
+    if (!path) return print(std::string(fizz::noGameRecorded));
     const auto contents = fizz::readScoresFile(*path, problem);
     if (!contents) {
         complain("cannot read the scores: " + problem);
         return failed;
     }
     int skipped = 0;
-    const int status = print(fizz::scoresTable(*contents, skipped));
+    std::string table = fizz::scoresTable(*contents, skipped);
+    if (table != fizz::noGameRecorded) {
+        if (const auto folder = fizz::gamesFolder(problem)) {
+            table += "Watch a game again: fizzwhistleton --replay " +
+                     (std::filesystem::path(*folder) / "*-SEED.game").string() + "\n";
+        }
+    }
+    const int status = print(table);
     if (skipped > 0) {
         complain("skipped " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of " + *path +
                  " that could not be read");
@@ -79,11 +93,11 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
     std::string problem;
     const auto folder = typed ? fizz::gamesFolder(problem) : std::nullopt;
     std::unique_ptr<fizz::KeptGame> kept;
-    fizz::GamePlan plan{options.seed, {}, nullptr};
+    fizz::GamePlan plan{options.seed, {}, nullptr, nullptr};
     if (folder && !options.seed) {
         if ((kept = fizz::takeWaitingGame(*folder))) {
             switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept))) {
-                case fizz::Reply::yes: plan = {kept->header().seed, kept->entries(), kept.get()}; break;
+                case fizz::Reply::yes: plan = {kept->header().seed, kept->entries(), kept.get(), nullptr}; break;
                 case fizz::Reply::no: fizz::endForGood(*kept); kept.reset(); break;
                 case fizz::Reply::inputEnded: fizz::finishOutput(); return;
             }
@@ -101,11 +115,49 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
         if (!result.disagreed) break;
         const std::string aside = fizz::setAside(std::move(kept));
         fizz::out() << "That game went another way here; kept as " << aside << ".\n";
-        plan = {options.seed, {}, nullptr};
+        plan = {options.seed, {}, nullptr, nullptr};
     }
     if (kept && kept->problem()) problems.push_back(*kept->problem());
     if (kept && kept->scoreProblem()) problems.push_back(*kept->scoreProblem());
     if (scoreOnly.problem) problems.push_back(*scoreOnly.problem);
+}
+
+// The game file --replay names, or else the last game finished; nothing, once the reason
+// is said, when there is no finished game to watch there.
+std::optional<fizz::GameFileText> finishedGame(const fizz::Options& options) {
+    std::string problem;
+    std::optional<std::string> path = options.replayFile;
+    if (!path) {
+        const auto folder = fizz::gamesFolder(problem);
+        if (folder) path = fizz::lastFinishedGame(*folder);
+        if (!path) {
+            complain("no finished game to watch" + (problem.empty() ? "" : ": " + problem));
+            return std::nullopt;
+        }
+    }
+    std::ifstream file(*path, std::ios::binary);
+    if (!file) {
+        complain(*path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    auto game = fizz::parseGameFile(contents.str());
+    if (!game || !fizz::progressOf(game->entries).finished) {
+        complain(*path + ": not the file of a finished game");
+        return std::nullopt;
+    }
+    return game;
+}
+
+void watchGame(const fizz::GameFileText& game) {
+    fizz::enterMode(fizz::TerminalMode::singleKey);
+    fizz::TerminalWatcher watcher;
+    const fizz::GameResult result = fizz::playGame(fizz::GamePlan{game.header.seed, game.entries, nullptr, &watcher});
+    fizz::enterMode(fizz::TerminalMode::quiet);
+    fizz::leaveOnFreshLine();
+    if (result.disagreed) fizz::out() << "That game went another way here.\n";
+    fizz::finishOutput();
 }
 
 }  // namespace
@@ -121,15 +173,22 @@ int main(int argc, char** argv) {
             complain(options.problem);
             std::cerr << "Try 'fizzwhistleton --help'.\n";
             return misused;
-        case fizz::Options::Action::play: break;
+        case fizz::Options::Action::play:
+        case fizz::Options::Action::replay: break;
     }
+    std::optional<fizz::GameFileText> toWatch;
+    if (options.action == fizz::Options::Action::replay && !(toWatch = finishedGame(options))) return failed;
 
     std::vector<std::string> problems;
     try {
         const auto terminal = fizz::openTerminal();
         fizz::setHost(*terminal);
         fizz::useColors(colorsWanted());
-        playKeptGame(options, problems);
+        if (toWatch) {
+            watchGame(*toWatch);
+        } else {
+            playKeptGame(options, problems);
+        }
     } catch (const fizz::OutputFailed& failure) {
         complain("write error: " + failure.reason);
         return failed;

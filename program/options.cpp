@@ -28,9 +28,10 @@ Options refuse(std::string problem) {
 // Which of two requests wins when both are given: asking for help beats everything.
 int precedence(Options::Action action) {
     switch (action) {
-        case Options::Action::help: return 3;
-        case Options::Action::version: return 2;
-        case Options::Action::scores: return 1;
+        case Options::Action::help: return 4;
+        case Options::Action::version: return 3;
+        case Options::Action::scores: return 2;
+        case Options::Action::replay: return 1;
         default: return 0;
     }
 }
@@ -39,9 +40,21 @@ int precedence(Options::Action action) {
 
 Options parseOptions(std::span<const std::string_view> arguments) {
     Options options;
+    bool optionsEnded = false;
+    // The file of --replay may follow it as an argument of its own, also after "--".
+    bool fileMayFollow = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (!argument.starts_with("--") || argument == "--") {
+        if (argument == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        const bool option = !optionsEnded && argument.starts_with("-") && argument != "-";
+        if (!option && fileMayFollow && !options.replayFile) {
+            options.replayFile = std::string(argument);
+            continue;
+        }
+        if (!option || (!argument.starts_with("--") && argument != "-h")) {
             return refuse("unexpected argument '" + std::string(argument) + "'");
         }
         const auto equals = argument.find('=');
@@ -50,12 +63,20 @@ Options parseOptions(std::span<const std::string_view> arguments) {
         if (equals != std::string_view::npos) value = argument.substr(equals + 1);
 
         Options::Action wanted = Options::Action::play;
-        if (name == "--help") {
+        if (name == "--help" || name == "-h") {
             wanted = Options::Action::help;
         } else if (name == "--version") {
             wanted = Options::Action::version;
         } else if (name == "--scores") {
             wanted = Options::Action::scores;
+        } else if (name == "--replay") {
+            wanted = Options::Action::replay;
+            fileMayFollow = true;
+            if (value) {
+                if (value->empty()) return refuse("option '--replay' needs a file after '='");
+                options.replayFile = std::string(*value);
+                value.reset();
+            }
         } else if (name == "--seed") {
             if (!value) {
                 if (i + 1 == arguments.size()) return refuse("option '--seed' needs a value");
@@ -79,10 +100,16 @@ std::string usageText() {
     return std::string("Usage: ") + std::string(program) + " [OPTION]...\n"
            "Run a roadside drink stand for as many days as you choose and try to reach your money goal.\n"
            "\n"
-           "  --help        show this help and exit\n"
-           "  --version     show the version and exit\n"
-           "  --seed N      deal the game of seed N (a whole number from 0 to 4294967295)\n"
-           "  --scores      show the best games played and exit\n";
+           "  -h, --help       show this help and exit\n"
+           "  --version        show the version and exit\n"
+           "  --seed N         deal the game of seed N (a whole number from 0 to 4294967295)\n"
+           "  --scores         show the best games played, with their seeds, and exit\n"
+           "  --replay [FILE]  watch a finished game again, the last one without FILE;\n"
+           "                   while it plays: Space pauses and goes on, + and - go faster\n"
+           "                   and slower, q quits\n"
+           "  --               end of the options\n"
+           "\n"
+           "A game stopped before its verdict is kept, and continues at the next start.\n";
 }
 
 std::string versionText() { return std::string(program) + " " FIZZ_VERSION "\n"; }

@@ -10,10 +10,12 @@ namespace fizz {
 
 // What the command line asks for.
 struct Options {
-    enum class Action { play, help, version, scores, refuse };
+    enum class Action { play, help, version, scores, replay, refuse };
     Action action = Action::play;
     // The generator's seed; without one the game seeds from the clock.
     std::optional<std::uint32_t> seed;
+    // With Action::replay: the game file to watch; without one, the last game finished.
+    std::optional<std::string> replayFile;
     // With Action::refuse: what is wrong with the command line, in one line.
     std::string problem;
 };

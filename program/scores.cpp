@@ -128,7 +128,7 @@ std::string scoresTable(std::string_view contents, int& skipped) {
             ++skipped;
         }
     }
-    if (games.empty()) return "No game has been recorded yet.\n";
+    if (games.empty()) return std::string(noGameRecorded);
 
     const auto won = std::count_if(games.begin(), games.end(), [](const ScoreRecord& game) { return game.won; });
     const std::size_t played = games.size();
@@ -137,14 +137,13 @@ std::string scoresTable(std::string_view contents, int& skipped) {
     games.resize(std::min(games.size(), bestShown));
 
     // Each column as wide as its widest cell; numbers to the right, words to the left.
-    std::vector<std::vector<std::string>> rows{{"Rank", "Date", "Days", "Goal", "Final cash", "Per day", "Result"}};
+    std::vector<std::vector<std::string>> rows{{"Rank", "Date", "Days", "Goal", "Final cash", "Per day", "Result", "Seed"}};
     for (const auto& game : games) {
-        auto goal = classicStream();
-        goal << game.goal;
-        rows.push_back({std::to_string(rows.size()), game.ended.substr(0, 10), std::to_string(game.days), goal.str(),
-                        dollarsAndCents(game.finalCash), dollarsAndCents(moneyPerDay(game)), game.won ? "won" : "lost"});
+        rows.push_back({std::to_string(rows.size()), game.ended.substr(0, 10), std::to_string(game.days),
+                        dollarsAndCents(game.goal * 100), dollarsAndCents(game.finalCash),
+                        dollarsAndCents(moneyPerDay(game)), game.won ? "won" : "lost", std::to_string(game.seed)});
     }
-    constexpr bool leftAligned[] = {false, true, false, false, false, false, true};
+    constexpr bool leftAligned[] = {false, true, false, false, false, false, true, false};
     std::vector<std::size_t> widths(rows.front().size(), 0);
     for (const auto& row : rows) {
         for (std::size_t column = 0; column < row.size(); ++column) widths[column] = std::max(widths[column], row[column].size());

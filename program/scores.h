@@ -32,8 +32,10 @@ std::optional<ScoreRecord> parseRecord(std::string_view line);
 // Cash made per day played, in cents; a game of fewer than one day played one.
 double moneyPerDay(const ScoreRecord& record);
 
+inline constexpr std::string_view noGameRecorded = "No game has been recorded yet.\n";
+
 // What --scores shows for the file's contents: the ten best games by money made per day,
-// and how many were played and won. `skipped` counts the lines that could not be read.
+// each with the seed that dealt it, and how many were played and won. `skipped` counts the lines that could not be read.
 std::string scoresTable(std::string_view contents, int& skipped);
 
 }  // namespace fizz

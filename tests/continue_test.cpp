@@ -72,7 +72,7 @@ void playRecorded(Played& played, std::vector<std::string> recorded) {
         }
     };
     setHost(host);
-    played.result = playGame(GamePlan{seed, std::move(recorded), &played.recorder});
+    played.result = playGame(GamePlan{seed, std::move(recorded), &played.recorder, nullptr});
 }
 
 std::size_t answersIn(const std::vector<std::string>& entries) {

@@ -40,9 +40,14 @@ TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
         {{"--seed", "99999999999999999999"}, Action::refuse, {}, "invalid seed '99999999999999999999': a whole number from 0 to 4294967295 is needed"},
         {{"--colour"}, Action::refuse, {}, "unknown option '--colour'"},
         {{"--help=yes"}, Action::refuse, {}, "option '--help' takes no value"},
-        {{"-h"}, Action::refuse, {}, "unexpected argument '-h'"},
+        {{"-h"}, Action::help, {}, ""},
+        {{"-h=1"}, Action::refuse, {}, "unexpected argument '-h=1'"},
+        {{"-x"}, Action::refuse, {}, "unexpected argument '-x'"},
         {{"5"}, Action::refuse, {}, "unexpected argument '5'"},
-        {{"--"}, Action::refuse, {}, "unexpected argument '--'"},
+        {{"--"}, Action::play, {}, ""},
+        {{"--seed", "3", "--"}, Action::play, 3, ""},
+        {{"--", "--help"}, Action::refuse, {}, "unexpected argument '--help'"},
+        {{"--", "--"}, Action::refuse, {}, "unexpected argument '--'"},
         {{"--help", "stray"}, Action::refuse, {}, "unexpected argument 'stray'"},
     };
     for (const auto& c : cases) {
@@ -55,6 +60,36 @@ TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
             EXPECT_EQ(options.seed, c.seed) << line;
         }
     }
+}
+
+TEST(Options, ReplayTakesAFileOrNone) {
+    struct ReplayCase {
+        std::vector<std::string_view> arguments;
+        std::optional<std::string> file;
+        std::string problem;
+    };
+    const ReplayCase cases[] = {
+        {{"--replay"}, std::nullopt, ""},
+        {{"--replay", "a.game"}, "a.game", ""},
+        {{"--replay=a.game"}, "a.game", ""},
+        {{"--replay", "--", "-odd.game"}, "-odd.game", ""},
+        {{"--", "a.game"}, std::nullopt, "unexpected argument 'a.game'"},
+        {{"--replay", "a.game", "b.game"}, std::nullopt, "unexpected argument 'b.game'"},
+        {{"--replay="}, std::nullopt, "option '--replay' needs a file after '='"},
+        {{"--replay", "--scores"}, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const Options options = parseOptions(c.arguments);
+        std::string line;
+        for (const auto argument : c.arguments) line.append(argument).append(" ");
+        EXPECT_EQ(options.problem, c.problem) << line;
+        if (c.problem.empty()) {
+            EXPECT_EQ(options.replayFile, c.file) << line;
+        }
+    }
+    EXPECT_EQ(parseOptions(std::vector<std::string_view>{"--replay"}).action, Action::replay);
+    // Asking for the scores or the help wins, as it does over playing.
+    EXPECT_EQ(parseOptions(std::vector<std::string_view>{"--replay", "--scores"}).action, Action::scores);
 }
 
 TEST(Options, TheVersionComesFromTheBuild) {

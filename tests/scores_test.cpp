@@ -62,12 +62,12 @@ TEST(ScoresTable, RanksByMoneyMadePerDayPlayed) {
     file += formatRecord(game(-3, 1000, 1100, true, "2026-01-05T00:00:00Z"));
     int skipped = -1;
     EXPECT_EQ(scoresTable(file, skipped),
-              "Rank  Date        Days  Goal  Final cash  Per day  Result\n"
-              "   1  2026-01-03     0  20.1       13.00     3.00  won\n"
-              "   2  2026-01-01     5  20.1       15.00     1.00  won\n"
-              "   3  2026-01-05    -3  20.1       11.00     1.00  won\n"
-              "   4  2026-01-02     2  20.1       11.00     0.50  lost\n"
-              "   5  2026-01-04     1  20.1       10.00    -5.00  lost\n"
+              "Rank  Date        Days   Goal  Final cash  Per day  Result  Seed\n"
+              "   1  2026-01-03     0  20.10       13.00     3.00  won        7\n"
+              "   2  2026-01-01     5  20.10       15.00     1.00  won        7\n"
+              "   3  2026-01-05    -3  20.10       11.00     1.00  won        7\n"
+              "   4  2026-01-02     2  20.10       11.00     0.50  lost       7\n"
+              "   5  2026-01-04     1  20.10       10.00    -5.00  lost       7\n"
               "5 games played, 3 won.\n");
     EXPECT_EQ(skipped, 0);
 }
@@ -79,8 +79,8 @@ TEST(ScoresTable, ShowsTheBestTenSkipsWhatItCannotReadAndCountsEveryGame) {
     int skipped = 0;
     const std::string table = scoresTable(file, skipped);
     EXPECT_EQ(skipped, 2);
-    EXPECT_NE(table.find("   1  2026-12-15     1  20.1       21.00    11.00  lost\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("  10  2026-12-15     1  20.1       12.00     2.00  won\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("   1  2026-12-15     1  20.10       21.00    11.00  lost       7\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("  10  2026-12-15     1  20.10       12.00     2.00  won        7\n"), std::string::npos) << table;
     EXPECT_EQ(table.find("  11  "), std::string::npos) << table;
     EXPECT_TRUE(table.ends_with("12 games played, 6 won.\n")) << table;
 }
@@ -93,14 +93,16 @@ TEST(ScoresTable, SaysWhenNoGameIsRecorded) {
     EXPECT_EQ(skipped, 1);
 }
 
-TEST(ScoresTable, WidensItsColumnsForExtremeGames) {
-    const std::string file = formatRecord(game(-2147483647 - 1, 2147483647, -2147483647 - 1, false)) +
-                             formatRecord(game(1, 1000, 1100, true));
+TEST(ScoresTable, WidensItsColumnsForExtremeGamesAndShowsMoneyAsMoney) {
+    ScoreRecord extreme = game(-2147483647 - 1, 2147483647, -2147483647 - 1, false);
+    extreme.goal = 1e7;
+    extreme.seed = 4294967295u;
+    const std::string file = formatRecord(extreme) + formatRecord(game(1, 1000, 1100, true));
     int skipped = 0;
     EXPECT_EQ(scoresTable(file, skipped),
-              "Rank  Date               Days  Goal    Final cash       Per day  Result\n"
-              "   1  2026-12-15            1  20.1         11.00          1.00  won\n"
-              "   2  2026-12-15  -2147483648  20.1  -21474836.48  -42949672.95  lost\n"
+              "Rank  Date               Days         Goal    Final cash       Per day  Result        Seed\n"
+              "   1  2026-12-15            1        20.10         11.00          1.00  won              7\n"
+              "   2  2026-12-15  -2147483648  10000000.00  -21474836.48  -42949672.95  lost    4294967295\n"
               "2 games played, 1 won.\n");
 }
 

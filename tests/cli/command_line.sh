@@ -32,6 +32,10 @@ while IFS='|' read -r arguments status stream first; do
     fi
 done <<'TABLE'
 --help|0|out|Usage: fizzwhistleton [OPTION]...
+-h|0|out|Usage: fizzwhistleton [OPTION]...
+-- --help|2|err|fizzwhistleton: unexpected argument '--help'
+--replay|1|err|fizzwhistleton: no finished game to watch
+--replay nowhere.game|1|err|fizzwhistleton: nowhere.game: No such file or directory
 --version|0|out|fizzwhistleton 1.0.0
 --scores|0|out|No game has been recorded yet.
 --seed 1 --help|0|out|Usage: fizzwhistleton [OPTION]...
@@ -71,8 +75,10 @@ grep -Evq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z seed=[0-9]+ d
 printf '1\n0\n0\n' | "$GAME" >/dev/null
 [ "$(wc -l <"$SCORES")" = 24 ] || fail "a game ended early was recorded"
 "$GAME" --scores >"$WORK/table"
-tail -1 "$WORK/table" | grep -qx '24 games played, 24 won.' || fail "--scores: $(tail -1 "$WORK/table")"
-[ "$(grep -c ' won$' "$WORK/table")" = 10 ] || fail "--scores does not show the ten best"
+tail -2 "$WORK/table" | head -1 | grep -qx '24 games played, 24 won.' || fail "--scores: $(tail -2 "$WORK/table")"
+[ "$(grep -Ec ' won +[0-9]+$' "$WORK/table")" = 10 ] || fail "--scores does not show the ten best, with their seeds"
+tail -1 "$WORK/table" | grep -qxF "Watch a game again: fizzwhistleton --replay $XDG_STATE_HOME/fizzwhistleton/games/*-SEED.game" \
+    || fail "--scores does not say how to watch a game: $(tail -1 "$WORK/table")"
 
 # --- A line cut short by a crash stays, and the next record goes on a line of its own;
 # damaged lines are skipped by --scores, never removed.
