@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "game/answers.h"
 #include "game/game.h"
 #include "support/fake_host.h"
 #include "support/games.h"
@@ -159,6 +161,56 @@ TEST(ContinuedGame, ARecordThatGoesAnotherWayShowsNothingAndKeepsNothing) {
         EXPECT_TRUE(continued.recorder.entries.empty());
         EXPECT_EQ(continued.recorder.scores, 0);
     }
+}
+
+// Counts what a watched game shows, and can stop watching after so many steps.
+struct CountingWatcher final : Watcher {
+    std::map<Beat, int> beats;
+    int stopAfter = -1;
+    void beat(Beat beat) override {
+        ++beats[beat];
+        if (--stopAfter == 0) throw StopWatching{};
+    }
+};
+
+TEST(WatchedGame, ShowsEveryAnswerKeyByKeyAndEveryCountStepAndEndsAtTheVerdict) {
+    Played whole{scriptedGame(typedLines, chance)};
+    playRecorded(whole, {});
+    // The verdict, as the game showed it before its last pause.
+    const std::string verdict = Screen(whole.host.terminal.substr(0, whole.host.atKeyWait.back())).row(0);
+
+    FakeHost watching = scriptedGame({}, chance);
+    watching.keysToPress = 0;  // nobody presses a key: a replay needs none
+    setHost(watching);
+    CountingWatcher watcher;
+    const GameResult result = playGame(GamePlan{seed, whole.recorder.entries, nullptr, &watcher});
+    EXPECT_FALSE(result.disagreed);
+    EXPECT_TRUE(result.reachedVerdict);
+    EXPECT_EQ(result.finalCash, whole.result.finalCash);
+    const Screen shown(watching.terminal);
+    EXPECT_EQ(shown.row(0), verdict);
+    EXPECT_EQ(shown.row(1), "");  // it ends at the verdict, without the pause
+    std::size_t keys = 0;
+    for (const auto& line : typedLines) keys += line.size() - 1;
+    EXPECT_EQ(watcher.beats[Watcher::Beat::key], static_cast<int>(keys));
+    EXPECT_EQ(watcher.beats[Watcher::Beat::answer], static_cast<int>(typedLines.size()));
+    EXPECT_EQ(watcher.beats[Watcher::Beat::pause], 2);  // one a day, none at the verdict
+    EXPECT_EQ(watcher.beats[Watcher::Beat::countStep], 7 + 1 + 7 + 1);  // 0 to 7 glasses, twice
+    EXPECT_EQ(watching.sleeps, 0);
+    EXPECT_EQ(watching.keyWaits, 0);
+}
+
+TEST(WatchedGame, StopsWhenTheWatcherHasSeenEnough) {
+    Played whole{scriptedGame(typedLines, chance)};
+    playRecorded(whole, {});
+    FakeHost watching = scriptedGame({}, chance);
+    setHost(watching);
+    CountingWatcher watcher;
+    watcher.stopAfter = 5;
+    const GameResult result = playGame(GamePlan{seed, whole.recorder.entries, nullptr, &watcher});
+    EXPECT_TRUE(result.stoppedWatching);
+    EXPECT_FALSE(result.reachedVerdict);
+    EXPECT_NE(Screen(watching.terminal).row(3).find("How many days would you like to run the stand for? 2"), std::string::npos);
 }
 
 }  // namespace

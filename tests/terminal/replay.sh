@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# --replay: the last game finished, and a copy of its file kept elsewhere, watched again
+# to the verdict in a small part of the time it was played in, writing no score; q stops.
+source "$(dirname "$0")/lib.sh"
+
+export SHARED_STATE="$WORK/state-played"
+scores="$SHARED_STATE/fizzwhistleton/scores"
+
+start_shell
+launch_game --seed 777
+for answer in 2 100; do wait_until_game_reads; type_line "$answer"; done
+for day in 1 2; do
+    for answer in 0 8 4 10; do wait_until_game_reads; type_line "$answer"; done
+    wait_for "Press any key to continue . . ." 60
+    sleep 0.3
+    keys q
+done
+wait_for "Your goal was" 60
+verdict=$(row 0)
+sleep 0.3
+keys q
+expect_game_ended 0 "the game played"
+expect_eq "$(wc -l < "$scores")" 1 "the game played keeps its score"
+
+watch_again() {
+    local state=$1 file=${2:-}
+    type_line "clear; XDG_STATE_HOME=$state $GAME --replay $file; echo EXIT=\$?"
+    local started=$SECONDS
+    wait_for "Your goal was" 30
+    wait_for_exit_line
+    expect_eq "$(row 0)" "$verdict" "watched again ($file): the same verdict"
+    # Two days of counts played at a second a step took many times longer.
+    ((SECONDS - started <= 15)) || fail "watched again ($file): $((SECONDS - started)) s"
+    screen | grep -q '^EXIT=0$' || fail "watched again ($file): not ended well"
+}
+
+watch_again "$SHARED_STATE"
+expect_eq "$(wc -l < "$scores")" 1 "a game watched again writes no score"
+
+mkdir -p "$WORK/elsewhere"
+cp "$SHARED_STATE"/fizzwhistleton/games/*.game "$WORK/elsewhere/copy.game"
+watch_again "$WORK/empty-state" "$WORK/elsewhere/copy.game"
+[ -e "$WORK/empty-state/fizzwhistleton/scores" ] && fail "a copy watched again wrote a score"
+
+# q stops watching at once, with the terminal given back.
+type_line "clear; XDG_STATE_HOME=$SHARED_STATE $GAME --replay; echo EXIT=\$?"
+wait_for "How many days would you like"
+keys q
+wait_for_exit_line
+screen_shows "Your goal was" && fail "q did not stop watching"
+screen | grep -q '^EXIT=0$' || fail "q: not ended well"
+
+finish
