@@ -44,6 +44,7 @@ public:
     bool reportsResizes() const override { return terminal_.reportsResizes(); }
     bool inputIsTerminal() const override { return terminal_.inputIsTerminal(); }
     bool outputIsTerminal() const override { return terminal_.outputIsTerminal(); }
+    bool plainTextOnly() const override { return terminal_.plainTextOnly(); }
     std::optional<fizz::TerminalSize> terminalSize() const override { return terminal_.terminalSize(); }
     std::time_t now() override { return terminal_.now(); }
     void seedRandom(unsigned) override {}

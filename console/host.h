@@ -65,6 +65,9 @@ public:
     virtual bool reportsResizes() const = 0;
     virtual bool inputIsTerminal() const = 0;
     virtual bool outputIsTerminal() const = 0;
+    // The terminal is to get plain text only, no control sequence: the player asked for
+    // it, or the terminal understands none.
+    virtual bool plainTextOnly() const = 0;
     virtual std::optional<TerminalSize> terminalSize() const = 0;
 
     virtual std::time_t now() = 0;

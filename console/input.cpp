@@ -251,7 +251,7 @@ void pause() {
         enterMode(TerminalMode::singleKey);
         host().dropTypedAhead();
     }
-    out() << "Press any key to continue . . . ";
+    out() << asking("Press any key to continue . . . ");
     flushOutput();
     if (waits) {
         awaitInput();

@@ -1,6 +1,6 @@
 // The console layer's shared half: its state, the game's output stream, the colours in
 // force, clearing, the echo of typed text and its wipe, and the transcript written when
-// output is not a terminal.
+// neither end is a terminal.
 
 #include <streambuf>
 #include <string>
@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/console_state.h"
 #include "console/host.h"
+#include "console/lines.h"
 
 namespace fizz {
 
@@ -73,9 +74,13 @@ Host& host() { return *state.host; }
 
 void setHost(Host& newHost) {
     const auto size = newHost.terminalSize();
-    const TerminalSize screenSize = newHost.outputIsTerminal() && size ? *size : transcriptSize;
+    const auto presentation = detail::presentationFor(newHost);
+    // Only a terminal that is drawn on has its own size; everything else writes text
+    // from a screen of the size the game is made for.
+    const TerminalSize screenSize = presentation == detail::Presentation::drawing && size ? *size : transcriptSize;
     state = detail::ConsoleState{};
     state.host = &newHost;
+    state.presentation = presentation;
     state.screen = ScreenModel(screenSize.columns, screenSize.rows);
     textStream.clear();
     foregroundColor = 0;
@@ -87,6 +92,7 @@ void setHost(Host& newHost) {
 Output& out() { return output; }
 
 void flushOutput() {
+    if (state.presentation == detail::Presentation::lines) detail::writeNews(state);
     if (state.unsentOutput.empty()) return;
     // Taken out first: a write that fails must not leave it to be written again.
     const std::string bytes = std::move(state.unsentOutput);
@@ -96,6 +102,16 @@ void flushOutput() {
 
 Output& Output::operator<<(CursorMove move) {
     setCoord(move.x, move.y);
+    return *this;
+}
+
+Output& Output::operator<<(Question question) {
+    const std::uint64_t first = state.screen.charactersPut() + 1;
+    *this << question.text;
+    if (state.presentation == detail::Presentation::lines) {
+        state.lines.questionCells.push_back({first, state.screen.charactersPut()});
+        state.lines.question += question.text;
+    }
     return *this;
 }
 
@@ -123,10 +139,10 @@ void setColors(std::uint16_t foreground, std::uint16_t background) {
 void useColors(bool enabled) { state.colorsWanted = enabled; }
 
 void clearScreen() {
-    if (detail::drawing()) {
-        detail::clearTerminal();
-    } else {
-        transcribeScreen();
+    switch (state.presentation) {
+        case detail::Presentation::drawing: detail::clearTerminal(); break;
+        case detail::Presentation::transcript: transcribeScreen(); break;
+        case detail::Presentation::lines: detail::startBlock(state); break;
     }
     state.screen.clear();
     state.anchored = true;
@@ -135,9 +151,17 @@ void clearScreen() {
 const ScreenModel& screen() { return state.screen; }
 
 void showTyped(std::string_view typed) {
+    // A line read from a file may answer a question no wait has written yet.
+    if (state.presentation == detail::Presentation::lines) detail::writeNews(state);
     state.screen.echo(typed);
     // What a terminal echoed is on it already; what came from elsewhere the game shows.
-    if (detail::drawing() && !host().inputIsTerminal()) state.unsentOutput += ScreenModel::echoed(typed);
+    const bool written = state.presentation != detail::Presentation::transcript;
+    if (written && !host().inputIsTerminal()) state.unsentOutput += ScreenModel::echoed(typed);
+    if (state.presentation == detail::Presentation::lines) {
+        // The answer follows its question on the same line; it is not news.
+        state.lines.newsFrom = state.screen.charactersPut();
+        if (!typed.empty()) state.lines.lineOpen = typed.back() != '\n';
+    }
 }
 
 void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
@@ -147,6 +171,9 @@ void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
         state.screen.moveTo(from.column, from.row);
     };
     backToStart();
+    // An answer thrown away: in plain lines nothing on the screen moves back, so the
+    // question is asked again.
+    state.lines.askAgain = state.presentation == detail::Presentation::lines;
     if (cells <= 0) return;
     out() << std::string(static_cast<std::size_t>(cells), ' ');
     backToStart();
@@ -168,15 +195,28 @@ void leaveOnFreshLine() {
 }
 
 void finishOutput() {
-    if (!detail::drawing()) transcribeScreen();
+    if (state.presentation == detail::Presentation::transcript) transcribeScreen();
+    if (state.presentation == detail::Presentation::lines) {
+        detail::writeNews(state);
+        state.unsentOutput += detail::closeLine(state.lines);
+    }
     flushOutput();
 }
+
+bool watched() { return state.presentation != detail::Presentation::transcript; }
 
 namespace detail {
 
 ConsoleState& console() { return state; }
 
-bool drawing() { return state.host->outputIsTerminal(); }
+Presentation presentationFor(const Host& host) {
+    if (host.plainTextOnly()) return Presentation::lines;
+    if (host.outputIsTerminal()) return Presentation::drawing;
+    // The player types at a terminal but reads what goes to a pipe or a file.
+    return host.inputIsTerminal() ? Presentation::lines : Presentation::transcript;
+}
+
+bool drawing() { return state.presentation == Presentation::drawing; }
 
 void appendControl(std::string_view sequence) { state.unsentOutput.append(sequence); }
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
     fizz::GameResult game;
     try {
-        const auto terminal = fizz::openTerminal();
+        const auto terminal = fizz::openTerminal(options.plain);
         fizz::setHost(*terminal);
         fizz::useColors(colorsWanted());
         game = fizz::playGame(options.seed);

@@ -56,6 +56,8 @@ Options parseOptions(std::span<const std::string_view> arguments) {
             wanted = Options::Action::version;
         } else if (name == "--scores") {
             wanted = Options::Action::scores;
+        } else if (name == "--plain") {
+            options.plain = true;
         } else if (name == "--seed") {
             if (!value) {
                 if (i + 1 == arguments.size()) return refuse("option '--seed' needs a value");
@@ -82,6 +84,10 @@ std::string usageText() {
            "  --help        show this help and exit\n"
            "  --version     show the version and exit\n"
            "  --seed N      deal the game of seed N (a whole number from 0 to 4294967295)\n"
+           "  --plain       write plain lines, for a screen reader or a dumb terminal: at each\n"
+           "                question what is new, then the question; no colours or cursor moves\n"
+           "                (also when TERM is dumb or unset, or when output is not a terminal\n"
+           "                while input is)\n"
            "  --scores      show the best games played and exit\n";
 }
 

@@ -14,6 +14,8 @@ struct Options {
     Action action = Action::play;
     // The generator's seed; without one the game seeds from the clock.
     std::optional<std::uint32_t> seed;
+    // Plain lines instead of drawn screens: no colours, no cursor moves.
+    bool plain = false;
     // With Action::refuse: what is wrong with the command line, in one line.
     std::string problem;
 };

@@ -37,8 +37,8 @@ std::int32_t addSaturating(std::int32_t cash, std::int64_t income) {
 
 void wait(std::int32_t seconds) {
     flushOutput();
-    // Nobody watches a count written to a file.
-    if (!host().outputIsTerminal()) return;
+    // Nobody watches a count written to a transcript.
+    if (!watched()) return;
     const auto wanted = static_cast<float>(seconds);
     float elapsed = 0;
     const std::time_t start = host().now();
@@ -62,7 +62,7 @@ void runStand(GameState& state) {
     out() << at(0, 12) << "Sales for the day are: " << inColor(fBRIGHT_TEAL);
     // Each step is written over the one before and is never shorter, so where nobody
     // watches the count, its last step alone leaves the same screen.
-    const std::int64_t firstShown = host().outputIsTerminal() ? 0 : std::max(state.sales, 0);
+    const std::int64_t firstShown = watched() ? 0 : std::max(state.sales, 0);
     for (std::int64_t shown = firstShown; shown <= state.sales; ++shown) {
         out() << at(30, 12) << " " << shown;
         wait(1);
