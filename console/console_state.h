@@ -41,6 +41,10 @@ struct LinesState {
     bool wroteAnything = false;
     // The last line written has no line end yet (a question waiting for its answer).
     bool lineOpen = false;
+    // The answer appears after its question, on the same line: echoed where the output
+    // goes, or shown by the game. Not so when the player types at a terminal while the
+    // output goes to a pipe or a file: there each question ends its line.
+    bool answerFollowsQuestion = true;
 };
 
 struct ConsoleState {

@@ -133,9 +133,12 @@ void writeNews(ConsoleState& state) {
     if (question.empty() && lines.askAgain) question = lines.lastQuestion;
     if (!question.empty()) {
         startLine();
-        // The answer is typed after it, on the same line.
-        text += question + ' ';
-        lines.lineOpen = true;
+        if (lines.answerFollowsQuestion) {
+            text += question + ' ';
+            lines.lineOpen = true;
+        } else {
+            text += question + '\n';
+        }
         lines.lastQuestion = question;
     }
     lines.question.clear();

@@ -81,6 +81,7 @@ void setHost(Host& newHost) {
     state = detail::ConsoleState{};
     state.host = &newHost;
     state.presentation = presentation;
+    state.lines.answerFollowsQuestion = newHost.outputIsTerminal() || !newHost.inputIsTerminal();
     state.screen = ScreenModel(screenSize.columns, screenSize.rows);
     textStream.clear();
     foregroundColor = 0;
@@ -160,7 +161,7 @@ void showTyped(std::string_view typed) {
     if (state.presentation == detail::Presentation::lines) {
         // The answer follows its question on the same line; it is not news.
         state.lines.newsFrom = state.screen.charactersPut();
-        if (!typed.empty()) state.lines.lineOpen = typed.back() != '\n';
+        if (!typed.empty() && state.lines.answerFollowsQuestion) state.lines.lineOpen = typed.back() != '\n';
     }
 }
 
