@@ -37,9 +37,7 @@ void repaint() {
 void stopForNow() {
     flushOutput();
     if (detail::drawing()) host().write(detail::leaveFrame());
-    if (console().presentation == detail::Presentation::lines && console().lines.lineOpen) {
-        host().write(detail::closeLine(console().lines));
-    }
+    if (detail::plainLines() && console().lines.lineOpen) host().write(detail::closeLine(console().lines));
     host().suspend();
 }
 
@@ -113,7 +111,7 @@ void awaitInput() {
         if (event == Wakeup::input) return;
         // Plain lines have no screen to paint again: the question is asked anew below
         // whatever was written meanwhile, and a line half typed before is dropped.
-        if (keepScreenThrough(event) && console().presentation == detail::Presentation::lines) {
+        if (keepScreenThrough(event) && detail::plainLines()) {
             host().dropTypedAhead();
             console().lines.askAgain = true;
         }

@@ -79,6 +79,8 @@ Presentation presentationFor(const Host& host);
 
 // Colours, moves and clears are drawn on the terminal.
 bool drawing();
+// The game writes plain lines.
+bool plainLines();
 
 // The model's part of initScreen: every cell blank in foregroundColor | backgroundColor,
 // the cursor where it was.

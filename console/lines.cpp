@@ -148,6 +148,21 @@ void writeNews(ConsoleState& state) {
     state.unsentOutput += text;
 }
 
+void noteQuestion(ConsoleState& state, std::uint64_t firstCharacter, std::string_view text) {
+    state.lines.questionCells.push_back({firstCharacter, state.screen.charactersPut()});
+    state.lines.question += text;
+}
+
+void noteAnswer(ConsoleState& state, std::string_view typed) {
+    state.lines.newsFrom = state.screen.charactersPut();
+    if (!typed.empty() && state.lines.answerFollowsQuestion) state.lines.lineOpen = typed.back() != '\n';
+}
+
+void finishLines(ConsoleState& state) {
+    writeNews(state);
+    state.unsentOutput += closeLine(state.lines);
+}
+
 void startBlock(ConsoleState& state) {
     writeNews(state);
     state.lines.clearedSinceNews = true;

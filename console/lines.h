@@ -4,7 +4,9 @@
 // lines of words a screen reader reads top to bottom, with the question last. No control
 // sequence is ever written, and nothing depends on the terminal's size.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console_state.h"
@@ -31,6 +33,13 @@ std::vector<std::string> newsOnScreen(const ScreenModel& screen, const LinesStat
 
 // Adds to the unsent output what is new and the question, and starts the news afresh.
 void writeNews(ConsoleState& state);
+// The game wrote a piece of the question the next wait asks, starting at this count of
+// characters put.
+void noteQuestion(ConsoleState& state, std::uint64_t firstCharacter, std::string_view text);
+// The answer was echoed, or shown by the game, after its question: it is not news.
+void noteAnswer(ConsoleState& state, std::string_view typed);
+// The game is over: what is new, and the last line ended.
+void finishLines(ConsoleState& state);
 // The screen is about to be cleared: what is new goes first, and what follows starts a
 // block of its own.
 void startBlock(ConsoleState& state);

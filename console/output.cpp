@@ -93,7 +93,7 @@ void setHost(Host& newHost) {
 Output& out() { return output; }
 
 void flushOutput() {
-    if (state.presentation == detail::Presentation::lines) detail::writeNews(state);
+    if (detail::plainLines()) detail::writeNews(state);
     if (state.unsentOutput.empty()) return;
     // Taken out first: a write that fails must not leave it to be written again.
     const std::string bytes = std::move(state.unsentOutput);
@@ -109,10 +109,7 @@ Output& Output::operator<<(CursorMove move) {
 Output& Output::operator<<(Question question) {
     const std::uint64_t first = state.screen.charactersPut() + 1;
     *this << question.text;
-    if (state.presentation == detail::Presentation::lines) {
-        state.lines.questionCells.push_back({first, state.screen.charactersPut()});
-        state.lines.question += question.text;
-    }
+    if (detail::plainLines()) detail::noteQuestion(state, first, question.text);
     return *this;
 }
 
@@ -153,16 +150,11 @@ const ScreenModel& screen() { return state.screen; }
 
 void showTyped(std::string_view typed) {
     // A line read from a file may answer a question no wait has written yet.
-    if (state.presentation == detail::Presentation::lines) detail::writeNews(state);
+    if (detail::plainLines()) detail::writeNews(state);
     state.screen.echo(typed);
     // What a terminal echoed is on it already; what came from elsewhere the game shows.
-    const bool written = state.presentation != detail::Presentation::transcript;
-    if (written && !host().inputIsTerminal()) state.unsentOutput += ScreenModel::echoed(typed);
-    if (state.presentation == detail::Presentation::lines) {
-        // The answer follows its question on the same line; it is not news.
-        state.lines.newsFrom = state.screen.charactersPut();
-        if (!typed.empty() && state.lines.answerFollowsQuestion) state.lines.lineOpen = typed.back() != '\n';
-    }
+    if (watched() && !host().inputIsTerminal()) state.unsentOutput += ScreenModel::echoed(typed);
+    if (detail::plainLines()) detail::noteAnswer(state, typed);
 }
 
 void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
@@ -174,7 +166,7 @@ void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
     backToStart();
     // An answer thrown away: in plain lines nothing on the screen moves back, so the
     // question is asked again.
-    state.lines.askAgain = state.presentation == detail::Presentation::lines;
+    state.lines.askAgain = detail::plainLines();
     if (cells <= 0) return;
     out() << std::string(static_cast<std::size_t>(cells), ' ');
     backToStart();
@@ -197,10 +189,7 @@ void leaveOnFreshLine() {
 
 void finishOutput() {
     if (state.presentation == detail::Presentation::transcript) transcribeScreen();
-    if (state.presentation == detail::Presentation::lines) {
-        detail::writeNews(state);
-        state.unsentOutput += detail::closeLine(state.lines);
-    }
+    if (detail::plainLines()) detail::finishLines(state);
     flushOutput();
 }
 
@@ -218,6 +207,8 @@ Presentation presentationFor(const Host& host) {
 }
 
 bool drawing() { return state.presentation == Presentation::drawing; }
+
+bool plainLines() { return state.presentation == Presentation::lines; }
 
 void appendControl(std::string_view sequence) { state.unsentOutput.append(sequence); }
 
