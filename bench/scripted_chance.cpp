@@ -38,7 +38,9 @@ public:
     void enterMode(fizz::TerminalMode mode) override { terminal_.enterMode(mode); }
     void dropTypedAhead() override { terminal_.dropTypedAhead(); }
     fizz::Wakeup waitForInput() override { return terminal_.waitForInput(); }
-    fizz::Wakeup waitForNextSecond() override { return terminal_.waitForNextSecond(); }
+    fizz::Wakeup waitForNextSecond(bool orInput) override { return terminal_.waitForNextSecond(orInput); }
+    bool inputWithin(int milliseconds) override { return terminal_.inputWithin(milliseconds); }
+    fizz::EditingKeys editingKeys() const override { return terminal_.editingKeys(); }
     std::size_t read(char* buffer, std::size_t size) override { return terminal_.read(buffer, size); }
     void suspend() override { terminal_.suspend(); }
     bool reportsResizes() const override { return terminal_.reportsResizes(); }

@@ -45,25 +45,35 @@ void fitScreenToTerminal() {
     if (const auto size = host().terminalSize()) console().screen.resize(size->columns, size->rows);
 }
 
+// Keeps what is typed for the question it answers; false at the end of input, which
+// Ctrl-D also asks for here, where no question is shown.
+bool keepTyped() {
+    char typed[4096];
+    const std::size_t got = host().read(typed, sizeof typed);
+    if (got == 0) console().inputEnded = true;
+    const std::string_view keys(typed, got);
+    console().unreadInput.append(keys);
+    const EditingKeys editing = host().editingKeys();
+    for (std::string_view rest = keys; !rest.empty();) {
+        const auto decoded = decodeKey(rest, editing, true);
+        if (decoded->key.kind == Key::Kind::endOfInput) return false;
+        rest.remove_prefix(decoded->length);
+    }
+    return got > 0;
+}
+
 // Shows only the warning while the terminal is too small; returns once it is large
-// enough. Typing is not shown meanwhile; the end of input ends the game.
+// enough. Typing is kept for later but not shown meanwhile; the end of input ends the game.
 void holdWhileTooSmall(TerminalSize size, bool clearFirst) {
-    const bool watchInput = host().inputIsTerminal();
+    const bool watchInput = host().inputIsTerminal() && !console().inputEnded;
     for (;;) {
         detail::appendControl(detail::warningFrame(sizeWarning(size), clearFirst));
         flushOutput();
         host().enterMode(TerminalMode::quiet);
-        host().dropTypedAhead();
-        Wakeup event = watchInput ? host().waitForInput() : host().waitForNextSecond();
+        Wakeup event = watchInput ? host().waitForInput() : host().waitForNextSecond(false);
         while (event == Wakeup::tick || event == Wakeup::input) {
-            if (event == Wakeup::input) {
-                char discarded[256];
-                if (host().read(discarded, sizeof discarded) == 0) {
-                    console().inputEnded = true;
-                    throw EndOfInput{};
-                }
-            }
-            event = watchInput ? host().waitForInput() : host().waitForNextSecond();
+            if (event == Wakeup::input && !keepTyped()) throw EndOfInput{};
+            event = watchInput ? host().waitForInput() : host().waitForNextSecond(false);
         }
         if (event == Wakeup::suspend) stopForNow();
         const auto now = host().terminalSize();
@@ -83,9 +93,8 @@ void afterTerminalChanged() {
     } else {
         fitScreenToTerminal();
     }
-    // A line half typed is not on the painted screen, so it must not be read either.
+    // An answer half typed is part of the screen model, so it is painted again with it.
     host().enterMode(state.mode);
-    host().dropTypedAhead();
     repaint();
 }
 
@@ -118,9 +127,13 @@ void awaitInput() {
     }
 }
 
-void sleepUntilNextSecond() {
+bool sleepUntilNextSecond() {
     flushOutput();
-    keepScreenThrough(host().waitForNextSecond());
+    const bool watchKeys = host().inputIsTerminal() && !console().inputEnded;
+    const Wakeup event = host().waitForNextSecond(watchKeys);
+    if (event == Wakeup::input) return keysAskToHurry();
+    keepScreenThrough(event);
+    return false;
 }
 
 void waitUntilLargeEnough() {

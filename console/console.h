@@ -85,9 +85,6 @@ void flushOutput();
 
 // What the terminal shows, as far as the game knows.
 const ScreenModel& screen();
-// The terminal echoed these typed bytes at the cursor; or, when input is not a terminal,
-// the game shows them there itself, as a terminal would have.
-void showTyped(std::string_view typed);
 // Blanks the cells from `from` up to `to` (the end of an echoed line) and puts the
 // cursor back at `from`.
 void wipeTyped(ScreenModel::Position from, ScreenModel::Position to);
@@ -105,7 +102,8 @@ void enterMode(TerminalMode mode);
 // and fg) or a change of the terminal's size is taken care of, and the screen painted
 // again as it was.
 void awaitInput();
-void sleepUntilNextSecond();
+// True when the player asked, with Enter or Space, to see the end of the count now.
+bool sleepUntilNextSecond();
 // While the terminal is smaller than the game's screens: a line that says so, and a wait
 // until it is large enough. The end of input still ends the game (EndOfInput).
 void waitUntilLargeEnough();

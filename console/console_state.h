@@ -51,10 +51,8 @@ struct ConsoleState {
     Host* host = nullptr;
     // Text and control sequences waiting for the next blocking point, in order.
     std::string unsentOutput;
-    // Typed, and not yet taken by a read; its first `unreadInputShown` bytes are on the
-    // screen already (input that is not a terminal is shown by the game, a line at a time).
+    // Typed, and not yet taken: keys typed ahead wait here for the question they answer.
     std::string unreadInput;
-    std::size_t unreadInputShown = 0;
     bool inputEnded = false;
     // What the terminal shows. Until the game first clears the screen only the column of
     // the cursor is known, not its row: the screen is not yet anchored.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
+
 namespace fizz {
 
 struct TerminalSize {
@@ -19,11 +21,12 @@ struct OutputFailed {
     std::string reason;
 };
 
-// The three ways the game keeps the terminal while it runs.
+// The ways the game keeps the terminal while it runs.
 enum class TerminalMode {
-    quiet,        // drawing or counting: nothing typed is echoed
-    lineEditing,  // a number is being typed: echoed and edited by the terminal, a line at a time
-    singleKey,    // the pause: one key, not echoed
+    quiet,        // keys are passed on as they come and not echoed: the game shows and
+                  // edits answers itself, and keys typed while it is busy wait for it
+    lineEditing,  // a line at a time, echoed and edited by the terminal itself
+    singleKey,    // the pause: as quiet, one key awaited
 };
 
 // What ends a wait.
@@ -51,9 +54,12 @@ public:
     virtual void dropTypedAhead() = 0;
 
     // Block in one call until input arrives or something concerns the screen; the second
-    // also ends at the next whole second of the clock.
+    // ends at the next whole second of the clock, and at input too when asked to watch it.
     virtual Wakeup waitForInput() = 0;
-    virtual Wakeup waitForNextSecond() = 0;
+    virtual Wakeup waitForNextSecond(bool orInput) = 0;
+    // Whether input arrives within this many milliseconds: the rest of a key sequence
+    // does, a key pressed after a lone Esc does not.
+    virtual bool inputWithin(int milliseconds) = 0;
     // Takes what has arrived; 0 at the end of input. In single-key mode, one key.
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
 
@@ -64,6 +70,8 @@ public:
     // Whether waits end with Wakeup::resize when the terminal changes size.
     virtual bool reportsResizes() const = 0;
     virtual bool inputIsTerminal() const = 0;
+    // The erase, erase-line, erase-word and end-of-input characters the player has set.
+    virtual EditingKeys editingKeys() const = 0;
     virtual bool outputIsTerminal() const = 0;
     // The terminal is to get plain text only, no control sequence: the player asked for
     // it, or the terminal understands none.

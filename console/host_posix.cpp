@@ -114,18 +114,12 @@ void stopHandling(int signalNumber, void (*handler)(int)) {
 
 termios settingsFor(TerminalMode mode) {
     termios settings = settingsAsFound;
-    switch (mode) {
-        case TerminalMode::lineEditing:
-            break;  // the player's own settings: echo, and the terminal's line editing
-        case TerminalMode::quiet:
-            settings.c_lflag &= static_cast<tcflag_t>(~ECHO);
-            break;
-        case TerminalMode::singleKey:
-            settings.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
-            settings.c_cc[VMIN] = 1;
-            settings.c_cc[VTIME] = 0;
-            break;
-    }
+    if (mode == TerminalMode::lineEditing) return settings;  // the player's own: echo, line editing
+    // Keys as they come and without echo; Ctrl-C, Ctrl-Z and Ctrl-\ still signal. Nothing
+    // typed is lost by the change: keys typed while the game draws wait for it.
+    settings.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN));
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
     return settings;
 }
 
@@ -204,8 +198,17 @@ public:
         if (inputIsTty) tcflush(STDIN_FILENO, TCIFLUSH);
     }
 
-    Wakeup waitForInput() override { return waitFor(true); }
-    Wakeup waitForNextSecond() override { return waitFor(false); }
+    Wakeup waitForInput() override { return waitFor(true, false); }
+    Wakeup waitForNextSecond(bool orInput) override { return waitFor(orInput, true); }
+
+    bool inputWithin(int milliseconds) override {
+        fd_set input;
+        FD_ZERO(&input);
+        FD_SET(STDIN_FILENO, &input);
+        const timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+        // The signals that concern the screen wait for the next real wait.
+        return pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, &limit, nullptr) > 0;
+    }
 
     std::size_t read(char* buffer, std::size_t size) override {
         for (;;) {
@@ -225,6 +228,16 @@ public:
     bool inputIsTerminal() const override { return inputIsTty; }
     bool outputIsTerminal() const override { return outputIsTty; }
     bool plainTextOnly() const override { return plainTextWanted; }
+
+    EditingKeys editingKeys() const override {
+        EditingKeys keys;
+        if (!inputIsTty) return keys;
+        keys.erase = static_cast<char>(settingsAsFound.c_cc[VERASE]);
+        keys.eraseAnswer = static_cast<char>(settingsAsFound.c_cc[VKILL]);
+        keys.eraseWord = static_cast<char>(settingsAsFound.c_cc[VWERASE]);
+        keys.endOfInput = static_cast<char>(settingsAsFound.c_cc[VEOF]);
+        return keys;
+    }
 
     std::optional<TerminalSize> terminalSize() const override {
         winsize size{};
@@ -266,17 +279,17 @@ private:
         enterMode(mode_);
     }
 
-    Wakeup waitFor(bool forInput) {
-        if (!forInput) {
+    Wakeup waitFor(bool forInput, bool forTheSecond) {
+        if (forTheSecond) {
             secondStarted = 0;
             setSecondAlarm(true);
         }
-        const Wakeup wakeup = waitForSignalOr(forInput);
-        if (!forInput && wakeup != Wakeup::tick) setSecondAlarm(false);
+        const Wakeup wakeup = waitForSignalOr(forInput, forTheSecond);
+        if (forTheSecond && wakeup != Wakeup::tick) setSecondAlarm(false);
         return wakeup;
     }
 
-    Wakeup waitForSignalOr(bool forInput) {
+    Wakeup waitForSignalOr(bool forInput, bool forTheSecond) {
         for (;;) {
             if (stopAsked) {
                 stopAsked = 0;
@@ -291,7 +304,7 @@ private:
                 resized = 0;
                 return Wakeup::resize;
             }
-            if (!forInput && secondStarted) return Wakeup::tick;
+            if (forTheSecond && secondStarted) return Wakeup::tick;
             fd_set input;
             FD_ZERO(&input);
             FD_SET(STDIN_FILENO, &input);

@@ -9,16 +9,20 @@
 
 #include "console/console.h"
 #include "console/console_state.h"
+#include "console/answer.h"
 #include "console/host.h"
+#include "console/lines.h"
 
 namespace fizz {
 namespace {
 
 using detail::console;
 
-// A number longer than this is not read as one; it also bounds what a single line
-// without an end can make us hold.
+// A line longer than this is not an answer; it also bounds what a single line without an
+// end can make us hold.
 constexpr std::size_t longestLine = 64 * 1024;
+// How long the rest of a key sequence may take to follow its Esc.
+constexpr int escapeSequenceMillis = 50;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -29,148 +33,142 @@ std::size_t digitsFrom(std::string_view text, std::size_t at) {
     return end - at;
 }
 
-// What the player's typing put on the screen since the question, so that it can be
-// wiped. Rows are counted from the first line ever shown, so a scroll moves nothing.
-class TypedAnswer {
-public:
-    TypedAnswer() { startAgain(); }
+void consumeInput(std::size_t count) { console().unreadInput.erase(0, count); }
 
-    void show(std::string_view typed) {
-        shownAny_ = shownAny_ || !typed.empty();
-        const auto lineEnd = typed.find('\n');
-        if (lineEnd == std::string_view::npos || end_) {
-            showTyped(typed);
-            return;
-        }
-        showTyped(typed.substr(0, lineEnd));
-        end_ = here();
-        showTyped(typed.substr(lineEnd));
-    }
-
-    void wipe() {
-        if (shownAny_) wipeTyped(onScreen(start_), onScreen(end_ ? *end_ : here()));
-        startAgain();
-    }
-
-private:
-    struct Place {
-        int column;
-        long long row;
-    };
-
-    static Place here() { return {screen().cursor().column, screen().cursor().row + screen().scrolledLines()}; }
-    static ScreenModel::Position onScreen(Place place) {
-        const long long row = place.row - screen().scrolledLines();
-        if (row < 0) return {0, 0};  // scrolled off the top
-        return {place.column, static_cast<int>(row)};
-    }
-    void startAgain() {
-        start_ = here();
-        end_.reset();
-        shownAny_ = false;
-    }
-
-    Place start_{};
-    std::optional<Place> end_;  // where the echo of the first line ended
-    bool shownAny_ = false;
-};
-
-void consumeInput(std::size_t count) {
-    auto& state = console();
-    state.unreadInput.erase(0, count);
-    state.unreadInputShown = state.unreadInputShown > count ? state.unreadInputShown - count : 0;
-}
-
-// Input that is not a terminal is shown by the game, a line at a time, as it is read:
-// a game played from a file looks as if it had been typed.
-void showLineFromFile(TypedAnswer& answer) {
-    auto& state = console();
-    if (host().inputIsTerminal()) return;
-    const auto lineEnd = state.unreadInput.find('\n');
-    const std::size_t end = lineEnd == std::string::npos ? state.unreadInput.size() : lineEnd + 1;
-    if (state.unreadInputShown >= end) return;
-    answer.show(std::string_view(state.unreadInput).substr(state.unreadInputShown, end - state.unreadInputShown));
-    state.unreadInputShown = end;
-}
-
-// Reads what the player types next. A terminal echoed it as it was typed; the screen
-// model learns of it now.
-bool readMore(TypedAnswer& answer) {
+// Takes what has arrived into the game's own buffer; false at the end of input.
+bool readMore() {
     auto& state = console();
     if (state.inputEnded) return false;
-    awaitInput();
     char chunk[4096];
     const std::size_t got = host().read(chunk, sizeof chunk);
     if (got == 0) {
         state.inputEnded = true;
         return false;
     }
-    const std::string_view text(chunk, got);
-    state.unreadInput.append(text);
-    if (host().inputIsTerminal()) {
-        answer.show(text);
-        state.unreadInputShown = state.unreadInput.size();
-    }
+    state.unreadInput.append(chunk, got);
     return true;
 }
 
-void dropRestOfLine(TypedAnswer& answer) {
-    auto& state = console();
+void ringBell() {
+    if (detail::drawing()) detail::appendControl("\a");
+}
+
+// The game shows and edits the answer when it draws on the terminal the player types
+// at; otherwise the terminal's own line editing, or a file, gives whole lines.
+bool gameEditsAnswers() { return host().inputIsTerminal() && detail::drawing(); }
+
+// One answer typed on the terminal, key by key, until Enter.
+std::string editAnswer(AnswerOnScreen& answer) {
     for (;;) {
-        showLineFromFile(answer);
-        const auto lineEnd = state.unreadInput.find('\n');
-        if (lineEnd != std::string::npos) {
-            consumeInput(lineEnd + 1);
-            return;
+        const Key key = readKey();
+        switch (key.kind) {
+            case Key::Kind::character:
+                if (!answer.add(key.text)) ringBell();
+                break;
+            case Key::Kind::enter: return answer.text();
+            case Key::Kind::erase: answer.eraseLast(); break;
+            case Key::Kind::eraseWord: answer.eraseWord(); break;
+            case Key::Kind::eraseAnswer: answer.eraseAll(); break;
+            case Key::Kind::endOfInput:
+                if (answer.empty()) throw EndOfInput{};
+                break;
+            case Key::Kind::repaint: detail::appendControl(detail::repaintFrame()); break;
+            case Key::Kind::other: break;
         }
-        consumeInput(state.unreadInput.size());
-        if (!readMore(answer)) return;
     }
 }
 
-// Typing is echoed while a number is read, and only then.
-class TypingMode {
-public:
-    TypingMode() { enterMode(TerminalMode::lineEditing); }
-    ~TypingMode() { enterMode(TerminalMode::quiet); }
-    TypingMode(const TypingMode&) = delete;
-    TypingMode& operator=(const TypingMode&) = delete;
+struct Line {
+    std::string text;
+    bool whole = true;  // false when it ran past the longest line an answer can be
 };
 
-template <typename Number, typename Scan>
-Number readNumber(Scan scan) {
+// The next line of input, without its end. A last line without an end counts as well.
+Line takeLine() {
     auto& state = console();
-    // Unless the line typed last holds more, only what is typed once the question is on
-    // the screen answers it.
-    if (state.unreadInput.find_first_not_of(" \t\r\v\f\n") == std::string::npos) {
-        consumeInput(state.unreadInput.size());
-        host().dropTypedAhead();
-    }
-    const TypingMode typing;
-    TypedAnswer answer;
+    Line line;
     for (;;) {
-        // The whole line first, so a number is never cut where one read happened to end.
-        while (state.unreadInput.find('\n') == std::string::npos && state.unreadInput.size() < longestLine &&
-               readMore(answer)) {
+        const auto end = state.unreadInput.find('\n');
+        if (end != std::string::npos) {
+            if (line.whole) line.text = state.unreadInput.substr(0, end);
+            consumeInput(end + 1);
+            return line;
         }
-        if (state.unreadInput.empty()) throw EndOfInput{};
-        showLineFromFile(answer);
-        std::size_t blanks = 0;
-        while (blanks < state.unreadInput.size() && isBlank(state.unreadInput[blanks])) ++blanks;
-        consumeInput(blanks);
-        if (state.unreadInput.empty()) continue;
-        if (state.unreadInput.front() == '\n') {
-            consumeInput(1);
-            answer.wipe();
-            continue;
+        if (state.unreadInput.size() >= longestLine) {
+            line.whole = false;
+            line.text = state.unreadInput.substr(0, longestLine);
+            consumeInput(state.unreadInput.size());
         }
-        if (const auto number = scan(std::string_view(state.unreadInput))) {
-            consumeInput(number->length);
-            return number->value;
+        if (!state.inputEnded) awaitInput();
+        if (!readMore()) {
+            if (line.whole && state.unreadInput.empty()) throw EndOfInput{};
+            if (line.whole) line.text = state.unreadInput;
+            consumeInput(state.unreadInput.size());
+            return line;
         }
-        dropRestOfLine(answer);
-        answer.wipe();
     }
+}
+
+// A line that came whole from a file or from the terminal's own line editing: the
+// screen model learns of it, and when it came from a file the game shows it, as a
+// terminal shows what is typed (control characters as ^X), as far as the row allows.
+std::string showLine(AnswerOnScreen& answer, const Line& line) {
+    // Plain lines: the question is written before its answer, even one a file gave at once.
+    if (detail::plainLines()) detail::writeNews(console());
+    const std::string shown = ScreenModel::echoed(line.text);
+    for (std::size_t at = 0; at < shown.size();) {
+        const auto character = decodeKey(std::string_view(shown).substr(at), EditingKeys{}, true);
+        if (character->key.kind == Key::Kind::character) answer.add(character->key.text);
+        at += character->length;
+    }
+    if (detail::plainLines()) detail::noteAnswer(console(), line.text);
+    return line.whole ? line.text : std::string();
+}
+
+// While a line is typed at a terminal whose own line editing serves.
+class TerminalLineEditing {
+public:
+    explicit TerminalLineEditing(bool wanted) : wanted_(wanted) {
+        if (wanted_) enterMode(TerminalMode::lineEditing);
+    }
+    ~TerminalLineEditing() {
+        if (wanted_) enterMode(TerminalMode::quiet);
+    }
+    TerminalLineEditing(const TerminalLineEditing&) = delete;
+    TerminalLineEditing& operator=(const TerminalLineEditing&) = delete;
+
+private:
+    bool wanted_;
+};
+
+template <typename Number>
+Number readNumber(std::optional<Number> (*parse)(std::string_view)) {
+    const bool editing = gameEditsAnswers();
+    const TerminalLineEditing lineEditing(!editing && host().inputIsTerminal());
+    for (;;) {
+        AnswerOnScreen answer;
+        const std::string typed = editing ? editAnswer(answer) : showLine(answer, takeLine());
+        if (const auto number = parse(typed)) {
+            // Where Enter takes the cursor: the start of the next line.
+            out() << '\n';
+            return *number;
+        }
+        answer.eraseAll();
+        // Plain lines cannot take a line back: the question is asked again below it.
+        if (detail::plainLines()) console().lines.askAgain = true;
+    }
+}
+
+template <typename Number>
+std::optional<Number> whole(std::string_view line, std::optional<Scanned<Number>> (*scan)(std::string_view)) {
+    std::size_t first = 0;
+    std::size_t end = line.size();
+    while (first < end && isBlank(line[first])) ++first;
+    while (end > first && isBlank(line[end - 1])) --end;
+    const std::string_view number = line.substr(first, end - first);
+    const auto scanned = scan(number);
+    if (!scanned || scanned->length != number.size()) return std::nullopt;
+    return scanned->value;
 }
 
 // The value of unsigned decimal digits with an optional point and exponent, already
@@ -236,9 +234,44 @@ std::optional<Scanned<double>> scanDecimal(std::string_view text) {
     return Scanned<double>{negative ? -*value : *value, at};
 }
 
-std::int32_t readInteger() { return readNumber<std::int32_t>(scanInteger); }
+std::optional<std::int32_t> integerAnswer(std::string_view line) { return whole(line, scanInteger); }
+std::optional<double> decimalAnswer(std::string_view line) { return whole(line, scanDecimal); }
 
-double readDecimal() { return readNumber<double>(scanDecimal); }
+std::int32_t readInteger() { return readNumber(integerAnswer); }
+double readDecimal() { return readNumber(decimalAnswer); }
+
+Key readKey() {
+    auto& state = console();
+    const EditingKeys editing = host().editingKeys();
+    for (;;) {
+        if (const auto decoded = decodeKey(state.unreadInput, editing, state.inputEnded)) {
+            consumeInput(decoded->length);
+            return decoded->key;
+        }
+        // The start of a key: the rest comes at once, or what came stands as it is.
+        if (!state.unreadInput.empty() && !host().inputWithin(escapeSequenceMillis)) {
+            const auto decoded = decodeKey(state.unreadInput, editing, true);
+            consumeInput(decoded->length);
+            return decoded->key;
+        }
+        if (state.unreadInput.empty()) awaitInput();
+        if (!readMore() && state.unreadInput.empty()) throw EndOfInput{};
+    }
+}
+
+bool keysAskToHurry() {
+    auto& state = console();
+    readMore();
+    const EditingKeys editing = host().editingKeys();
+    bool hurry = false;
+    for (std::string_view keys = state.unreadInput; !keys.empty();) {
+        const auto decoded = decodeKey(keys, editing, true);
+        hurry = hurry || decoded->key.kind == Key::Kind::enter || decoded->key.text == " ";
+        keys.remove_prefix(decoded->length);
+    }
+    state.unreadInput.clear();
+    return hurry;
+}
 
 void pause() {
     auto& state = console();
@@ -246,19 +279,16 @@ void pause() {
     if (waits) {
         // With the input at its end there is no key to wait for.
         if (state.inputEnded) throw EndOfInput{};
-        // The key must be one pressed after the prompt appeared, not typed earlier.
-        consumeInput(state.unreadInput.size());
+        // The key must be one pressed after the prompt appeared: earlier ones are dropped.
+        state.unreadInput.clear();
         enterMode(TerminalMode::singleKey);
         host().dropTypedAhead();
     }
     out() << asking("Press any key to continue . . . ");
     flushOutput();
     if (waits) {
-        awaitInput();
-        char key = 0;
-        const bool pressed = host().read(&key, 1) == 1;
+        readKey();
         enterMode(TerminalMode::quiet);
-        if (!pressed) throw EndOfInput{};
     }
     out() << '\n';
 }

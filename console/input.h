@@ -5,21 +5,31 @@
 #include <optional>
 #include <string_view>
 
+#include "console/keys.h"
+
 namespace fizz {
 
 // Thrown when standard input ends (Ctrl-D, the end of a pipe or file): the game is over.
 struct EndOfInput {};
 
-// The one routine that reads every number the player types. White space is skipped and
-// the number is read as far as it goes; the rest of the line waits for the next read.
-// A line that holds no number is dropped, what was typed is wiped from the screen and
-// the same read starts again at the same place, waiting for new input.
+// The one routine that reads every number the player types. The answer is a whole line
+// holding one number, with blanks around it if need be; any other line is wiped from the
+// screen and the same question waits for a new one at the same place. On a terminal the
+// game shows and edits the answer itself; keys typed before the question was drawn
+// answer it as if typed after. Lines from a file or pipe are shown as they are taken.
 std::int32_t readInteger();
 double readDecimal();
 
-// Writes the pause prompt and waits for a key pressed after it appeared. When input is
-// not a terminal it does not wait, so a piped game plays through.
+// Writes the pause prompt and waits for a key pressed after it appeared, read whole.
+// When input is not a terminal it does not wait, so a piped game plays through.
 void pause();
+
+// The next key, however many bytes it takes; keys typed earlier come first.
+Key readKey();
+
+// During the count: takes the keys that have come and drops them, and says whether
+// one of them was Enter or Space, which ask to see the end of the count at once.
+bool keysAskToHurry();
 
 // How a number is recognised at the start of some text: its value and its length.
 template <typename Number>
@@ -32,5 +42,9 @@ std::optional<Scanned<std::int32_t>> scanInteger(std::string_view text);
 // An optional sign, digits with an optional decimal point, and an optional exponent.
 // No "nan", "inf", hexadecimal, or value beyond the range of a double.
 std::optional<Scanned<double>> scanDecimal(std::string_view text);
+
+// The number a whole answer holds: blanks around it, nothing else.
+std::optional<std::int32_t> integerAnswer(std::string_view line);
+std::optional<double> decimalAnswer(std::string_view line);
 
 }  // namespace fizz

@@ -153,9 +153,13 @@ void noteQuestion(ConsoleState& state, std::uint64_t firstCharacter, std::string
     state.lines.question += text;
 }
 
-void noteAnswer(ConsoleState& state, std::string_view typed) {
+void noteAnswer(ConsoleState& state, std::string_view line) {
     state.lines.newsFrom = state.screen.charactersPut();
-    if (!typed.empty() && state.lines.answerFollowsQuestion) state.lines.lineOpen = typed.back() != '\n';
+    // A terminal echoed the answer, and the line end with it; from a file the game shows
+    // it, as it does when drawing.
+    const bool fromFile = !state.host->inputIsTerminal();
+    if (fromFile) state.unsentOutput += ScreenModel::echoed(line) + '\n';
+    if (fromFile || state.lines.answerFollowsQuestion) state.lines.lineOpen = false;
 }
 
 void finishLines(ConsoleState& state) {

@@ -36,8 +36,9 @@ void writeNews(ConsoleState& state);
 // The game wrote a piece of the question the next wait asks, starting at this count of
 // characters put.
 void noteQuestion(ConsoleState& state, std::uint64_t firstCharacter, std::string_view text);
-// The answer was echoed, or shown by the game, after its question: it is not news.
-void noteAnswer(ConsoleState& state, std::string_view typed);
+// A whole line answering the question was put on the screen model: it is no news, and
+// it follows its question, echoed by the terminal or, from a file, written here.
+void noteAnswer(ConsoleState& state, std::string_view line);
 // The game is over: what is new, and the last line ended.
 void finishLines(ConsoleState& state);
 // The screen is about to be cleared: what is new goes first, and what follows starts a

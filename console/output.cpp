@@ -148,15 +148,6 @@ void clearScreen() {
 
 const ScreenModel& screen() { return state.screen; }
 
-void showTyped(std::string_view typed) {
-    // A line read from a file may answer a question no wait has written yet.
-    if (detail::plainLines()) detail::writeNews(state);
-    state.screen.echo(typed);
-    // What a terminal echoed is on it already; what came from elsewhere the game shows.
-    if (watched() && !host().inputIsTerminal()) state.unsentOutput += ScreenModel::echoed(typed);
-    if (detail::plainLines()) detail::noteAnswer(state, typed);
-}
-
 void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
     const int cells = (to.row - from.row) * state.screen.columns() + to.column - from.column;
     const auto backToStart = [&] {
@@ -164,9 +155,6 @@ void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
         state.screen.moveTo(from.column, from.row);
     };
     backToStart();
-    // An answer thrown away: in plain lines nothing on the screen moves back, so the
-    // question is asked again.
-    state.lines.askAgain = detail::plainLines();
     if (cells <= 0) return;
     out() << std::string(static_cast<std::size_t>(cells), ' ');
     backToStart();

@@ -44,8 +44,9 @@ int sequenceLength(unsigned char lead) {
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The code point of a whole, well-formed sequence; the replacement character otherwise.
-char32_t decode(std::string_view sequence) {
+}  // namespace
+
+char32_t decodeCharacter(std::string_view sequence) {
     const auto lead = static_cast<unsigned char>(sequence[0]);
     if (sequence.size() == 1) return lead;
     char32_t value = lead & (0x7F >> sequence.size());
@@ -56,6 +57,8 @@ char32_t decode(std::string_view sequence) {
     }
     return value;
 }
+
+namespace {
 
 bool isBlank(const ScreenModel::Cell& cell) { return cell.glyph == " "; }
 
@@ -102,7 +105,7 @@ void ScreenModel::write(std::string_view text) {
                 partialCharacter_.push_back(ch);
                 const auto wanted = static_cast<std::size_t>(sequenceLength(static_cast<unsigned char>(partialCharacter_[0])));
                 if (partialCharacter_.size() == wanted) {
-                    const char32_t codepoint = decode(partialCharacter_);
+                    const char32_t codepoint = decodeCharacter(partialCharacter_);
                     put(codepoint, codepoint == replacementCharacter ? replacementGlyph : std::string_view(partialCharacter_));
                     partialCharacter_.clear();
                 }

@@ -88,4 +88,7 @@ private:
 // East Asian characters and emoji, 1 for the rest.
 int cellWidth(char32_t codepoint);
 
+// The code point of one whole, well-formed UTF-8 character; U+FFFD otherwise.
+char32_t decodeCharacter(std::string_view sequence);
+
 }  // namespace fizz

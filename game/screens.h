@@ -13,7 +13,8 @@ void runStand(GameState& state);
 
 // Blocks until twice the whole seconds elapsed reach `seconds`: wait(1) returns at the
 // first tick of the clock's seconds. Output that is not a terminal is not waited for.
-void wait(std::int32_t seconds);
+// Returns early, with true, when the player presses Enter or Space to end the count.
+bool wait(std::int32_t seconds);
 
 // The platform generator's next number, for the rules that take chance.
 int drawFromHost();

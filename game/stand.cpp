@@ -35,18 +35,19 @@ std::int32_t addSaturating(std::int32_t cash, std::int64_t income) {
 
 }  // namespace
 
-void wait(std::int32_t seconds) {
+bool wait(std::int32_t seconds) {
     flushOutput();
     // Nobody watches a count written to a transcript.
-    if (!watched()) return;
+    if (!watched()) return false;
     const auto wanted = static_cast<float>(seconds);
     float elapsed = 0;
     const std::time_t start = host().now();
     while (wanted > elapsed) {
         elapsed = static_cast<float>(std::difftime(host().now(), start));
         elapsed = elapsed + elapsed;
-        if (wanted > elapsed) sleepUntilNextSecond();
+        if (wanted > elapsed && sleepUntilNextSecond()) return true;
     }
+    return false;
 }
 
 void runStand(GameState& state) {
@@ -63,9 +64,14 @@ void runStand(GameState& state) {
     // Each step is written over the one before and is never shorter, so where nobody
     // watches the count, its last step alone leaves the same screen.
     const std::int64_t firstShown = watched() ? 0 : std::max(state.sales, 0);
+    const auto showCount = [](std::int64_t shown) { out() << at(30, 12) << " " << shown; };
     for (std::int64_t shown = firstShown; shown <= state.sales; ++shown) {
-        out() << at(30, 12) << " " << shown;
-        wait(1);
+        showCount(shown);
+        // Enter or Space: the last figure at once, and the income with it.
+        if (wait(1) && shown < state.sales) {
+            showCount(state.sales);
+            break;
+        }
     }
     out() << at(0, 14) << inColor(fBRIGHT_WHITE) << "Your total income for the day: $";
     out() << at(30, 14) << inColor(fBRIGHT_TEAL) << " $" << state.income / 100.0 << "\n\n";

@@ -33,34 +33,48 @@ std::optional<Number> readFrom(FakeHost& fake, Number (*read)()) {
 
 struct IntegerCase {
     std::vector<std::string> typed;
-    std::optional<std::int32_t> value;  // nullopt: the game ends
+    std::optional<std::int32_t> piped;     // nullopt: the game ends
+    std::optional<std::int32_t> terminal;  // typed key by key at a terminal
 };
 
-TEST(ReadInteger, TakesANumberOrReadsAgainOrEnds) {
+TEST(ReadInteger, TakesAWholeLineHoldingOneNumberOrReadsAgainOrEnds) {
     const std::string nul(1, '\0');
+    const std::string tooLong(100'000, '1');
     const IntegerCase cases[] = {
-        {{"5\n"}, 5},
-        {{"  -12\n"}, -12},
-        {{"+5\n"}, 5},
-        {{"3abc\n"}, 3},
-        {{"0x10\n"}, 0},
-        {{"1 2 3\n"}, 1},
-        {{"2147483647\n"}, intMax},
-        {{"-2147483648\n"}, intMin},
-        {{"abc\n", "7\n"}, 7},
-        {{"2147483648\n", "1\n"}, 1},
-        {{"-2147483649\n", "2\n"}, 2},
-        {{"99999999999999999999\n", "3\n"}, 3},
-        {{"-99999999999999999999\n", "4\n"}, 4},
-        {{"\n", "\n", "   \n", "4\n"}, 4},
-        {{"-\n", "+ 5\n", "6\n"}, 6},
-        {{nul + "5\n", "6\n"}, 6},
-        {{"1", "2\n"}, 12},  // a number split between two reads of a pipe
-        {{std::string(100'000, 'x') + "\n", "8\n"}, 8},
-        {{}, std::nullopt},
-        {{"abc\n"}, std::nullopt},
-        {{"   "}, std::nullopt},
-        {{"9"}, 9},
+        {{"5\n"}, 5, 5},
+        {{"  -12\n"}, -12, -12},
+        {{"+5\n"}, 5, 5},
+        {{" \t7 \t\n"}, 7, 7},
+        {{"2147483647\n"}, intMax, intMax},
+        {{"-2147483648\n"}, intMin, intMin},
+        // Part of a line never answers: the whole line goes and the question is asked again.
+        {{"3abc\n", "4\n"}, 4, 4},
+        {{"3.5\n", "3\n"}, 3, 3},
+        {{"1,000\n", "2\n"}, 2, 2},
+        {{"1e1\n", "9\n"}, 9, 9},
+        {{"12 13\n", "14\n"}, 14, 14},
+        {{"0x10\n", "1\n"}, 1, 1},
+        {{"abc\n", "7\n"}, 7, 7},
+        {{"2147483648\n", "1\n"}, 1, 1},
+        {{"-2147483649\n", "2\n"}, 2, 2},
+        {{"99999999999999999999\n", "3\n"}, 3, 3},
+        {{"\n", "\n", "   \n", "4\n"}, 4, 4},
+        {{"-\n", "+ 5\n", "6\n"}, 6, 6},
+        {{"1", "2\n"}, 12, 12},  // a number split between two reads
+        {{"1\r\n"}, 1, 1},
+        // A key that types nothing leaves no mark in a typed answer; in a file it is part of the line.
+        {{nul + "5\n", "6\n"}, 6, 5},
+        {{"\x1b[D5\x1bOP\n", "6\n"}, 6, 5},
+        // Longer than a line can be, or than the row can show.
+        {{tooLong + "\n", "8\n"}, 8, 8},
+        // Ctrl-D ends the game on an empty answer only.
+        {{"\x04"}, std::nullopt, std::nullopt},
+        {{"5\x04\n"}, std::nullopt, 5},
+        {{}, std::nullopt, std::nullopt},
+        {{"abc\n"}, std::nullopt, std::nullopt},
+        {{"   "}, std::nullopt, std::nullopt},
+        // The last line of a file needs no end; on a terminal an answer needs Enter.
+        {{"9"}, 9, std::nullopt},
     };
     for (const bool terminal : {false, true}) {
         for (const auto& c : cases) {
@@ -68,7 +82,8 @@ TEST(ReadInteger, TakesANumberOrReadsAgainOrEnds) {
             fake.inputTty = fake.outputTty = terminal;
             fake.typed.assign(c.typed.begin(), c.typed.end());
             const std::string name = c.typed.empty() ? "(nothing)" : c.typed.front().substr(0, 30);
-            EXPECT_EQ(readFrom(fake, readInteger), c.value) << name << (terminal ? " on a terminal" : " piped");
+            EXPECT_EQ(readFrom(fake, readInteger), terminal ? c.terminal : c.piped)
+                << name << (terminal ? " on a terminal" : " piped");
         }
     }
 }
@@ -106,29 +121,19 @@ TEST(ReadDecimal, ReadsAgainAfterWhatIsNotANumber) {
     EXPECT_EQ(fake.reads, 4);
 }
 
-TEST(ReadInteger, LeavesTheRestOfTheLineForTheNextRead) {
-    FakeHost fake;
-    fake.inputTty = fake.outputTty = false;
-    fake.typed = {"3abc 4\n", "5 6\n"};
-    setHost(fake);
-    EXPECT_EQ(readInteger(), 3);
-    EXPECT_EQ(readInteger(), 5);  // "abc 4" is not a number: its line goes
-    EXPECT_EQ(readInteger(), 6);
-    EXPECT_THROW(readInteger(), EndOfInput);
-    EXPECT_EQ(fake.reads, 3);
-}
-
-TEST(ReadInteger, DropsKeysPressedWhileBusyUnlessTheLastLineHoldsMore) {
-    FakeHost fake;
-    fake.typed = {"1 2\n", "3\n"};
-    setHost(fake);
-    EXPECT_EQ(readInteger(), 1);
-    EXPECT_EQ(fake.typedAheadDropped, 1);
-    EXPECT_EQ(readInteger(), 2);
-    EXPECT_EQ(fake.typedAheadDropped, 1) << "the rest of the line answers the next question";
-    EXPECT_EQ(readInteger(), 3);
-    EXPECT_EQ(fake.typedAheadDropped, 2) << "once the line is used up, earlier keys are dropped";
-    EXPECT_EQ(fake.mode, TerminalMode::quiet) << "typing is echoed only while a number is read";
+TEST(ReadInteger, AnswersTypedAheadAnswerTheNextQuestions) {
+    for (const bool terminal : {false, true}) {
+        FakeHost fake;
+        fake.inputTty = fake.outputTty = terminal;
+        fake.typed = {"1\n2\nx\n3\n"};
+        setHost(fake);
+        EXPECT_EQ(readInteger(), 1);
+        EXPECT_EQ(readInteger(), 2);
+        EXPECT_EQ(readInteger(), 3);
+        EXPECT_EQ(fake.reads, 1) << "one paste, three answers";
+        EXPECT_EQ(fake.typedAheadDropped, 0) << "nothing typed ahead is dropped at a question";
+        EXPECT_EQ(fake.mode, TerminalMode::quiet);
+    }
 }
 
 // What the player sees at a prompt after typing something that is not a number, and
@@ -149,10 +154,12 @@ TEST(ReadInteger, WipesWhatWasTypedAndReadsAgainAtTheSamePlace) {
         {{"12345678901234567890123\n"}, "", 20, " |                  7                      |", "next row stays"},
         {{"x\ty\x01\n"}, "", 20, " |                  7                      |", "next row stays"},
         {{"many\n"}, "How many days? ", -1, "How many days? 7", ""},
-        {{"abcdefghijklmnopqrstuvwxyz\n"}, "", 70, box + std::string(26, ' ') + "7", ""},
+        // What does not fit on the row is not shown, so the row below stays as it was.
+        {{"abcdefghijklmnopqrstuvwxyz\n"}, "", 70, box + std::string(26, ' ') + "7", "next row stays"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases) for (const bool terminal : {true, false}) {
         FakeHost fake;
+        fake.inputTty = terminal;
         fake.typed.assign(c.typed.begin(), c.typed.end());
         fake.typed.push_back("7\n");
         setHost(fake);
@@ -162,33 +169,34 @@ TEST(ReadInteger, WipesWhatWasTypedAndReadsAgainAtTheSamePlace) {
             out() << c.prompt;
         }
         EXPECT_EQ(readInteger(), 7);
+        flushOutput();
         const Screen screen(fake.terminal);
         const int promptRow = c.column >= 0 ? 3 : 0;
-        EXPECT_EQ(screen.row(promptRow), c.promptRow) << c.typed.front();
-        EXPECT_EQ(screen.row(promptRow + 1), c.nextRow) << c.typed.front();
+        EXPECT_EQ(screen.row(promptRow), c.promptRow) << c.typed.front() << (terminal ? " typed" : " piped");
+        EXPECT_EQ(screen.row(promptRow + 1), c.nextRow) << c.typed.front() << (terminal ? " typed" : " piped");
     }
 }
 
 TEST(ReadInteger, ShowsAnswersFromAFileAsIfTheyHadBeenTyped) {
     FakeHost fake;
     fake.inputTty = false;
-    fake.typed = {"abc\n3 4\n5\x1b[31mx\n"};
+    fake.typed = {"abc\n3\n5\x1b[31mx\n4\n"};
     setHost(fake);
     out() << at(5, 5) << "prompt ";
     EXPECT_EQ(readInteger(), 3);
-    EXPECT_EQ(readInteger(), 4) << "the rest of a line shown already is not shown again";
     out() << "and ";
-    EXPECT_EQ(readInteger(), 5);
+    EXPECT_EQ(readInteger(), 4);
     flushOutput();
     const Screen screen(fake.terminal);
-    EXPECT_EQ(screen.row(5), "     prompt 3 4");
-    EXPECT_EQ(screen.row(6), "and 5^[[31mx") << "control characters are shown as a terminal echoes them";
-    EXPECT_EQ(screen.colorAt(11, 6), -1);
+    EXPECT_EQ(screen.row(5), "     prompt 3");
+    EXPECT_EQ(screen.row(6), "and 4");
+    EXPECT_NE(fake.terminal.find("5^[[31mx"), std::string::npos) << "control characters are shown as a terminal echoes them";
+    EXPECT_EQ(fake.terminal.find("\x1b[31mx"), std::string::npos);
 }
 
 TEST(Pause, WaitsForAKeyOnATerminalOnly) {
     FakeHost terminal;
-    terminal.typed = {"1 2\n", "3\n"};
+    terminal.typed = {"1\n2\n", "3\n"};
     setHost(terminal);
     EXPECT_EQ(readInteger(), 1);
     pause();
@@ -197,7 +205,7 @@ TEST(Pause, WaitsForAKeyOnATerminalOnly) {
 
     FakeHost piped;
     piped.inputTty = false;
-    piped.typed = {"1 2\n"};
+    piped.typed = {"1\n2\n"};
     setHost(piped);
     EXPECT_EQ(readInteger(), 1);
     pause();

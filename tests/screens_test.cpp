@@ -17,6 +17,11 @@ Screen screenUpTo(const FakeHost& fake, std::size_t length) {
     return Screen(std::string_view(fake.terminal).substr(0, length));
 }
 
+// The screen as the price is taken, just before it is cleared for the stand.
+Screen screenAsThePriceIsTaken(const FakeHost& fake) {
+    return screenUpTo(fake, fake.terminal.find("\x1b[H\x1b[2J", fake.beforeRead.at(dayPriceRead)));
+}
+
 struct ColorCheck {
     int column;
     int row;
@@ -55,7 +60,7 @@ TEST(DayStatusScreen, ShowsTheDayWithItsPricesAndNews) {
 
 TEST(PurchasesScreen, UpdatesFiguresInPlaceAndAsksThePrice) {
     const FakeHost fake = twoDaysOfTheExamples();
-    const Screen screen = screenUpTo(fake, fake.afterEcho.at(dayPriceRead));
+    const Screen screen = screenAsThePriceIsTaken(fake);
     EXPECT_EQ(screen.rows(0, 22), trimmed({
         "",
         "-------------- DAY 2 / 5 --------------",
@@ -209,7 +214,7 @@ TEST(PurchasesScreen, OverwritesFiguresWithoutClearingThem) {
     const Screen before = screenUpTo(fake, fake.beforeRead.at(daySugarRead));
     ASSERT_EQ(before.row(3), "|       Number of Lemons:       14.5     |   ----------------------");
     ASSERT_EQ(before.row(7), "| Max # Glasses You Can Sell:   17     |");
-    const Screen after = screenUpTo(fake, fake.afterEcho.at(dayPriceRead));
+    const Screen after = screenAsThePriceIsTaken(fake);
     EXPECT_EQ(after.row(3), "|       Number of Lemons:       4.55     |   of each glass (in cents):");
     EXPECT_EQ(after.row(7), "| Max # Glasses You Can Sell:   97     |");
 }

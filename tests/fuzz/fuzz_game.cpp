@@ -2,7 +2,7 @@
 // numbers and a clock that does not wait. The first byte chooses whether input and
 // output are terminals, and whether, and from which wait on, the game is stopped and
 // continued and its terminal made too small and large again; the rest is typed, one
-// line per read.
+// line per read: answers, editing keys and key sequences alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const fizz::testing::SleepBudgetSpent&) {
         return 0;
     }
-    // The game ends early only when everything typed has been read; otherwise it has
-    // played to its verdict.
+    // The game ends early only when everything typed has been read, or at a terminal by
+    // Ctrl-D; otherwise it has played to its verdict.
     const bool reachedVerdict = fake.terminal.find("Your goal was $") != std::string::npos;
-    if (!fake.typed.empty() && !reachedVerdict) __builtin_trap();
+    const bool endOfInputTyped = fake.inputTty && typed.find('\x04') != std::string::npos;
+    if (!fake.typed.empty() && !reachedVerdict && !endOfInputTyped) __builtin_trap();
     return 0;
 }

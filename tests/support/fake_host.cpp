@@ -27,8 +27,12 @@ std::optional<Wakeup> FakeHost::startWaiting() {
 
 Wakeup FakeHost::waitForInput() { return startWaiting().value_or(Wakeup::input); }
 
-Wakeup FakeHost::waitForNextSecond() {
+Wakeup FakeHost::waitForNextSecond(bool orInput) {
     if (const auto happening = startWaiting()) return *happening;
+    if (orInput && !typedDuringCount.empty()) {
+        countKeysArrived_ = true;
+        return Wakeup::input;
+    }
     if (sleepBudget >= 0 && sleeps >= sleepBudget) throw SleepBudgetSpent{};
     ++sleeps;
     clockMillis = (clockMillis / 1000 + 1) * 1000;
@@ -46,21 +50,19 @@ std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
     }
     beforeRead.push_back(terminal.size());
     ++reads;
-    if (typed.empty()) {
-        afterEcho.push_back(terminal.size());
-        return 0;
-    }
-    std::string& next = typed.front();
+    auto& source = countKeysArrived_ ? typedDuringCount : typed;
+    countKeysArrived_ = false;
+    if (source.empty()) return 0;
+    std::string& next = source.front();
     const std::size_t count = std::min(capacity, next.size());
     std::memcpy(buffer, next.data(), count);
-    if (inputTty) {  // the terminal echoes what is typed, control characters as ^X
+    if (inputTty && mode == TerminalMode::lineEditing) {
         const std::string echo = ScreenModel::echoed(std::string_view(next).substr(0, count));
         terminal.append(echo);
         if (onTerminalBytes) onTerminalBytes(echo);
     }
-    afterEcho.push_back(terminal.size());
     next.erase(0, count);
-    if (next.empty()) typed.pop_front();
+    if (next.empty()) source.pop_front();
     return count;
 }
 

@@ -17,9 +17,12 @@ struct SleepBudgetSpent {};
 // would have received, the echo of typed input included.
 class FakeHost final : public Host {
 public:
-    // Each entry is what one read returns (a line, as a terminal in line mode hands it
-    // over); when they run out, input has ended.
+    // Each entry is what one read returns: keys typed, or pasted, together; between two
+    // entries the typist pauses. When they run out, input has ended. In line editing
+    // mode the terminal echoes them, control characters as ^X.
     std::deque<std::string> typed;
+    // Keys typed during the count, one entry each time the count watches for keys.
+    std::deque<std::string> typedDuringCount;
     // The generator's numbers, in order. When they run out it yields 0.
     std::deque<int> randomNumbers;
     bool inputTty = true;
@@ -58,7 +61,6 @@ public:
     TerminalMode mode = TerminalMode::quiet;
     std::vector<unsigned> seeds;
     std::vector<std::size_t> beforeRead;   // terminal length as each read began
-    std::vector<std::size_t> afterEcho;    // terminal length once its input was echoed
     std::vector<std::size_t> atKeyWait;    // terminal length as each pause took its key
     std::vector<int> writesAtBlock;        // writeCalls when each wait began
 
@@ -66,7 +68,9 @@ public:
     void enterMode(TerminalMode newMode) override { mode = newMode; }
     void dropTypedAhead() override { ++typedAheadDropped; }
     Wakeup waitForInput() override;
-    Wakeup waitForNextSecond() override;
+    Wakeup waitForNextSecond(bool orInput) override;
+    bool inputWithin(int) override { return false; }
+    EditingKeys editingKeys() const override { return {}; }
     std::size_t read(char* buffer, std::size_t capacity) override;
     void suspend() override { ++suspends; }
     bool reportsResizes() const override { return outputTty; }
@@ -80,6 +84,7 @@ public:
 
 private:
     std::optional<Wakeup> startWaiting();
+    bool countKeysArrived_ = false;
 };
 
 // Runs one whole game on a fake host that plays the given lines and random numbers.

@@ -53,6 +53,8 @@ private:
 };
 
 std::unique_ptr<Screen::Emulator> makeEmulator(int rows, int columns);
+// Whether that emulator reads UTF-8 (libvterm does; our own model takes bytes as cells).
+bool emulatorReadsUtf8();
 
 // Trailing blanks removed, as rows come back from Screen::row.
 std::vector<std::string> trimmed(std::vector<std::string> lines);

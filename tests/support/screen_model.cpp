@@ -176,4 +176,6 @@ std::unique_ptr<Screen::Emulator> makeEmulator(int rows, int columns) {
     return std::make_unique<TerminalModel>(rows, columns);
 }
 
+bool emulatorReadsUtf8() { return false; }
+
 }  // namespace fizz::testing

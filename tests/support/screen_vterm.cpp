@@ -61,4 +61,6 @@ std::unique_ptr<Screen::Emulator> makeEmulator(int rows, int columns) {
     return std::make_unique<VTermEmulator>(rows, columns);
 }
 
+bool emulatorReadsUtf8() { return true; }
+
 }  // namespace fizz::testing

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The end of input (Ctrl-D) at every kind of question ends the game at once with status 0,
-# the terminal as it was and the cursor on a fresh line below what was drawn; so does
-# the end of a pipe.
+# The end of input (Ctrl-D on an empty answer) at every kind of question ends the game
+# at once with status 0, the terminal as it was and the cursor on a fresh line below
+# what was drawn; so does the end of a pipe. Ctrl-D after something typed does nothing.
 source "$(dirname "$0")/lib.sh"
 
 answers=("1" "0" "0" "0" "0")
@@ -16,14 +16,14 @@ for ((stop = 0; stop < ${#prompts[@]}; stop++)); do
     done
     wait_for "${prompts[$stop]}"
     keys -l "12"
-    keys C-d C-d
+    keys C-d
+    sleep 0.3
+    game_pid >/dev/null || fail "Ctrl-D after an amount typed ended the game at: ${prompts[$stop]}"
+    keys C-u C-d
     expect_game_ended 0 "Ctrl-D at: ${prompts[$stop]}"
-    # Below the day screen (rows 0 to 21); the price typed before the end of input is
-    # still taken, so that game ends below the day's income, on row 15.
-    below=("" "" 22 22 22 15)
+    # Below the day screen, rows 0 to 21.
     if ((stop >= 2)); then
-        expect_eq "$(screen | grep -n '^EXIT=0$' | cut -d: -f1)" "$((below[stop] + 1))" \
-            "the status line comes right below what was drawn"
+        expect_eq "$(screen | grep -n '^EXIT=0$' | cut -d: -f1)" 23 "the status line comes right below what was drawn"
     fi
 done
 

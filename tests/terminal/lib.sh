@@ -47,14 +47,17 @@ resize() { tm resize-window -x "$1" -y "$2"; }
 # The whole screen with its colours, and the cursor: what a repaint must give back.
 screen_state() { colored_screen; cursor; }
 
-# The game waits in a read of a number: it is blocked, and the terminal echoes and edits
-# lines. What is typed from then on answers, even when nothing on the screen says so.
+# The game waits for keys at a question: it is blocked, and the terminal is in the game's
+# own mode (keys as they come, no echo: the game shows and edits the answer) or in the
+# terminal's line editing with echo (when the game does not draw on it). What is typed
+# from then on answers, even when nothing on the screen says so.
 game_reads_a_number() {
-    local pid
+    local pid modes
     pid=$(game_pid) || return 1
     grep -q '^poll_schedule_timeout' "/proc/$pid/wchan" 2>/dev/null || return 1
-    stty -a -F "$(tm display -p '#{pane_tty}')" | grep -q ' icanon' || return 1
-    stty -a -F "$(tm display -p '#{pane_tty}')" | grep -q ' echo '
+    modes=$(stty -a -F "$(tm display -p '#{pane_tty}')")
+    grep -q ' -icanon' <<<"$modes" && grep -q ' -echo ' <<<"$modes" && return 0
+    grep -q ' icanon' <<<"$modes" && grep -q ' echo ' <<<"$modes"
 }
 wait_until_game_reads() { poll_until "the game never waited for a number" "${1:-10}" game_reads_a_number; }
 

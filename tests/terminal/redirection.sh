@@ -47,11 +47,11 @@ expect_game_ended 0 "the game in the terminal"
 diff -u "$screens" "$WORK/transcript.txt" >&2 || fail "the transcript is not the screens of the same game"
 
 # Answers from a file, shown on a terminal as if typed: a line at a time, where the
-# terminal would have echoed it; a line that holds no number is shown and wiped.
+# terminal would have echoed it; a line that is not one number is shown and wiped.
 start_shell
-type_line "clear; printf '2 x\n\n' | $GAME; echo \"EXIT=\$?\""
+type_line "clear; printf '2 x\n2\n\n' | $GAME; echo \"EXIT=\$?\""
 wait_for_exit_line 15
-expect_eq "$(row 3)" "How many days would you like to run the stand for? 2 x" "the first line, shown whole"
+expect_eq "$(row 3)" "How many days would you like to run the stand for? 2" "the first line wiped, the second taken"
 expect_eq "$(row 4)" "How much would you like to earn in that time? \$" "the blank line shown and wiped"
 expect_eq "$(row 5)" "EXIT=0" "the game ends on a fresh line"
 start_shell
@@ -66,7 +66,9 @@ start_shell
 type_line "clear; $GAME | cat > $WORK/piped.txt; echo \"EXIT=\$?\""
 wait_until_game_reads
 grep -qx "How many days would you like to run the stand for?" "$WORK/piped.txt" || fail "the first question is not in the pipe while the game waits"
-type_line "1 0"
+type_line "1"
+wait_until_game_reads
+type_line "0"
 wait_until_game_reads
 keys C-d
 wait_for_exit_line 15

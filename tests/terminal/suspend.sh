@@ -41,22 +41,24 @@ continue_game() {
     poll_until "$where: the screen was not painted again as it was" 10 same
 }
 
-# At a question, with an amount typed but not entered: it goes with the stop, from the
-# screen and from the input alike.
+# At a question, with an amount typed but not entered: it stays through the stop, on the
+# screen and in the answer, and can still be edited.
 start_job_shell
 type_line 1
 wait_for "in that time? \$"
 type_line 0
 wait_for "How many bags of sugar would you like?"
 wait_for_cursor "20,20"
-before=$(screen_state)
 keys -l "12"
-wait_for " |                  12"
+wait_for_cursor "22,20"
+before=$(screen_state)
 stop_game "at a question"
 continue_game "at a question" "$before"
-type_line 1
+keys BSpace
+wait_for_cursor "21,20"
+keys Enter
 wait_for "How many lemons would you like to buy?"
-expect_eq "$(row 5 | cut -c1-39)" "|       Bags of Sugar:          1     |" "the answer typed after fg, alone"
+expect_eq "$(row 5 | cut -c1-39)" "|       Bags of Sugar:          1     |" "the answer typed before the stop, edited after fg"
 type_line 10
 wait_for "How many litres of water would you like?"
 type_line 5

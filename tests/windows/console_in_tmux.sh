@@ -32,4 +32,13 @@ expect_colored_screen_has $'\e[93mHow many bags of sugar would you like?'
 keys -l "1"
 wait_for " |                  1"
 expect_colored_screen_has $'\e[96m1'
+
+# The rest of the day pasted at once, a refusal among it: each answer is taken by its
+# question, and the game goes on to the count.
+keys -l $'\x7f0\r99999\r0\r0\r10\r'
+wait_for "Sales for the day are:" 30
+wait_for "Press any key to continue . . ." 30
+expect_screen_has " |      10 cents        |"
+keys -l "q"
+wait_for "Your goal was \$0 and you made \$" 30
 finish

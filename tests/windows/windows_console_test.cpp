@@ -205,6 +205,7 @@ TEST_F(WindowsConsole, WipesWhatWasTypedAtTheConsolesCursor) {
     start();
     out() << at(0, 20) << " |                                         |" << at(20, 20);
     EXPECT_EQ(readInteger(), 7);
+    flushOutput();
     EXPECT_EQ(fakeConsole.row(20), " |                  7                      |");
 }
 
