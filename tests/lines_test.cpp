@@ -182,6 +182,14 @@ TEST(PlainLines, WriteEachStepOfTheCountAtItsOwnSecondAndEndThePausesLine) {
     }
     // The key that ends the pause is not echoed: the game ends the prompt's line itself.
     EXPECT_NE(fake.terminal.find("Press any key to continue . . . \n\nDAY 2 / 5\n"), std::string::npos);
+
+    // Enter during the count: the last figure at once, then the income.
+    const FakeHost hurried = twoDaysOfTheExamples([](FakeHost& game) {
+        plainLines(game);
+        game.typedDuringCount = {"\n"};
+    });
+    EXPECT_EQ(linesOf(hurried.terminal, "Sales for the day are:", "Your total income"),
+              (std::vector<std::string>{"Sales for the day are:", "0", "7", "Your total income for the day: $3.5"}));
 }
 
 TEST(PlainLines, WriteEveryRefusalAndAskAgainAfterAnAnswerThrownAway) {
