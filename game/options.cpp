@@ -84,10 +84,10 @@ std::string usageText() {
            "  --help        show this help and exit\n"
            "  --version     show the version and exit\n"
            "  --seed N      deal the game of seed N (a whole number from 0 to 4294967295)\n"
-           "  --plain       write plain lines, for a screen reader or a dumb terminal: at each\n"
-           "                question what is new, then the question; no colours or cursor moves\n"
-           "                (also when TERM is dumb or unset, or when output is not a terminal\n"
-           "                while input is)\n"
+           "  --plain       plain lines for a screen reader or a dumb terminal: at each\n"
+           "                question what is new, then the question; no colours, no cursor\n"
+           "                moves (also when TERM is dumb or unset, or when output is not\n"
+           "                a terminal while input is)\n"
            "  --scores      show the best games played and exit\n";
 }
 
