@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Measures what the game costs a terminal: one scripted day in a real pseudo-terminal
 # (tmux, 80x25), played twice. Under strace: write calls per blocking point and the bytes
-# of each day screen. Then without strace, which would delay every system call: the CPU
-# time the game uses during an 8-glass count, how often it wakes up (voluntary context
-# switches) per step of that count, and how long after the clock's second changes each
-# step is written (the game notes the moment itself).
+# of each day screen. Then without strace, which would delay every system call, and with
+# the answers typed a key at a time: how soon a typed key's echo is written after the
+# key is read, the CPU time the game uses during an 8-glass count, how often it wakes up
+# (voluntary context switches) per step of that count, and how long after the clock's
+# second changes each step is written (the game notes these moments itself).
 #
 #   bash bench/run.sh            (needs tmux and strace; builds the release preset)
 set -euo pipefail
@@ -32,7 +33,17 @@ wait_for() {
         sleep "$interval"
     done
 }
-answer() { wait_for "$1"; tm send-keys -l "$2"; tm send-keys Enter; }
+# The answer and Enter in one go, or, with KEY_BY_KEY set, a key at a time as a person types.
+answer() {
+    wait_for "$1"
+    if [ -n "${KEY_BY_KEY:-}" ]; then
+        local i
+        for ((i = 0; i < ${#2}; i++)); do tm send-keys -l "${2:i:1}"; sleep 0.05; done
+        tm send-keys Enter
+    else
+        tm send-keys -l "$2"$'\r'
+    fi
+}
 now() { date +%s.%N; }
 cpu_seconds() {  # CPU time of a process so far, from the scheduler's nanosecond count
     awk '{ printf "%.6f", $1 / 1e9 }' "/proc/$1/schedstat"
@@ -51,9 +62,9 @@ play_day() {
     answer "to run the stand for?" 1
     answer "in that time?" 0
     answer "How many bags of sugar" 1
-    answer "How many lemons" 4
-    answer "How many litres of water" 2
-    answer "Please enter the price" 1
+    answer "How many lemons" 04
+    answer "How many litres of water" 002
+    answer "Please enter the price" 0001
     wait_for "Sales for the day are:"
     local pid start_cpu start_wall start_wakeups
     pid=$(pgrep -s "$(tm display -p '#{pane_pid}')" -f "^$GAME\$")
@@ -72,7 +83,7 @@ play_day() {
 }
 
 play_day "strace -ttt -qq -e trace=read,write,pselect6 -o $WORK/trace $GAME"
-play_day "FIZZ_BENCH_STEPS=$WORK/steps $GAME"
+KEY_BY_KEY=1 play_day "FIZZ_BENCH_STEPS=$WORK/steps FIZZ_BENCH_ECHOES=$WORK/echoes $GAME"
 
 # Every blocking point is one pselect; in the count, it sleeps until the next second.
 # The 8-glass count makes 9 steps, and so 9 sleeps.
@@ -80,7 +91,10 @@ play_day "FIZZ_BENCH_STEPS=$WORK/steps $GAME"
 WORST_DELAY=$(awk 'NR > 1 { delay = ($1 - int($1)) * 1000; if (delay > worst) worst = delay }
                    END { printf "%.3f", worst }' "$WORK/steps")
 STEPS=$(wc -l < "$WORK/steps")
-awk -v cpu="$COUNT_CPU" -v wall="$COUNT_WALL" -v wakeups="$COUNT_WAKEUPS" -v worst="$WORST_DELAY" -v steps="$STEPS" '
+ECHO_MEDIAN=$(sort -g "$WORK/echoes" | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] * 1000 }')
+ECHO_WORST=$(sort -g "$WORK/echoes" | awk '{ worst = $1 } END { printf "%.3f", worst * 1000 }')
+ECHOES=$(wc -l < "$WORK/echoes")
+awk -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES" -v cpu="$COUNT_CPU" -v wall="$COUNT_WALL" -v wakeups="$COUNT_WAKEUPS" -v worst="$WORST_DELAY" -v steps="$STEPS" '
     /write\(1,/ {
         writes++
         size = $NF + 0
@@ -103,4 +117,6 @@ awk -v cpu="$COUNT_CPU" -v wall="$COUNT_WALL" -v wakeups="$COUNT_WAKEUPS" -v wor
         printf "%-44s %12.2f %10s\n", "wakeups per count step", wakeups / 9, "<= 1.2"
         printf "%-44s %9.2f ms %10s\n", "worst count step delay after the second", worst, "<= 2 ms"
         printf "%-44s %12d %10s\n", "count steps seen", steps, "9"
+        printf "%-44s %9.3f ms %10s\n", "typed key to its echo, median of " echoes, echo_median, "< 1 ms"
+        printf "%-44s %9.3f ms %10s\n", "typed key to its echo, worst", echo_worst, "< 1 ms"
     }' "$WORK/trace"

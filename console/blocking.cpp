@@ -9,6 +9,7 @@
 #include "console/console_state.h"
 #include "console/host.h"
 #include "console/input.h"
+#include "console/lines.h"
 
 namespace fizz {
 namespace {
@@ -36,6 +37,7 @@ void repaint() {
 void stopForNow() {
     flushOutput();
     if (detail::drawing()) host().write(detail::leaveFrame());
+    if (detail::plainLines() && console().lines.lineOpen) host().write(detail::closeLine(console().lines));
     host().suspend();
 }
 
@@ -96,10 +98,12 @@ void afterTerminalChanged() {
     repaint();
 }
 
-void keepScreenThrough(Wakeup event) {
+// Returns whether the game was stopped and continued meanwhile.
+bool keepScreenThrough(Wakeup event) {
     if (event == Wakeup::suspend) stopForNow();
-    const bool terminalChanged = event == Wakeup::suspend || event == Wakeup::resume || event == Wakeup::resize;
-    if (terminalChanged && detail::drawing()) afterTerminalChanged();
+    const bool continued = event == Wakeup::suspend || event == Wakeup::resume;
+    if ((continued || event == Wakeup::resize) && detail::drawing()) afterTerminalChanged();
+    return continued;
 }
 
 }  // namespace
@@ -114,7 +118,12 @@ void awaitInput() {
         flushOutput();
         const Wakeup event = host().waitForInput();
         if (event == Wakeup::input) return;
-        keepScreenThrough(event);
+        // Plain lines have no screen to paint again: the question is asked anew below
+        // whatever was written meanwhile, and a line half typed before is dropped.
+        if (keepScreenThrough(event) && detail::plainLines()) {
+            host().dropTypedAhead();
+            console().lines.askAgain = true;
+        }
     }
 }
 

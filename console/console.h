@@ -55,6 +55,12 @@ struct ColorChange {
 };
 inline CursorMove at(std::int32_t x, std::int32_t y) { return {x, y}; }
 inline ColorChange inColor(std::int32_t color) { return {static_cast<std::uint16_t>(color)}; }
+// Text that asks what the next read answers; written as any text is. Plain lines write
+// the question last, on its own line, whatever else changed.
+struct Question {
+    std::string_view text;
+};
+inline Question asking(std::string_view text) { return {text}; }
 
 // The game's output. Every piece of game text goes here; it waits in memory, in order
 // with the colour changes and cursor moves, and reaches the terminal in one write at
@@ -69,6 +75,7 @@ public:
     }
     Output& operator<<(CursorMove move);
     Output& operator<<(ColorChange change);
+    Output& operator<<(Question question);
 
 private:
     std::ostream& text_;
@@ -83,8 +90,10 @@ const ScreenModel& screen();
 void wipeTyped(ScreenModel::Position from, ScreenModel::Position to);
 // Leaves the cursor at the start of a line below everything the game has drawn.
 void leaveOnFreshLine();
-// The game is over: output that is not a terminal gets the last screen.
+// The game is over: a transcript gets the last screen, plain lines what is new.
 void finishOutput();
+// Someone reads the output as it is written (not a transcript): a count keeps its pace.
+bool watched();
 
 // A game played again from its record, up to where the record ends: from a blank screen,
 // the screen model alone follows the game; nothing is written, nothing waits, and the

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/host.h"
 #include "console/screen_model.h"
@@ -13,6 +14,39 @@
 namespace fizz::detail {
 
 constexpr int unknownAttribute = -1;
+
+// How what the game draws reaches the player; chosen once, when the host is set.
+enum class Presentation {
+    drawing,     // a terminal: colours, cursor moves and clears, as the screens are drawn
+    transcript,  // neither end a terminal: each screen as text when it is cleared
+    lines,       // plain lines, at each wait what is new on the screen, the question last
+    unseen,      // a game played again from its record: the model alone follows it
+};
+
+// What plain lines have written so far, and what is new since.
+struct LinesState {
+    // The screen model's count of characters put when news was last taken: cells written
+    // after it are news.
+    std::uint64_t newsFrom = 0;
+    // Cells that hold the question the next wait asks (a range of that count), and its text.
+    struct QuestionPiece {
+        std::uint64_t firstCharacter;
+        std::uint64_t lastCharacter;
+    };
+    std::vector<QuestionPiece> questionCells;
+    std::string question;
+    // The question written last, to ask again after an answer was thrown away.
+    std::string lastQuestion;
+    bool askAgain = false;
+    bool clearedSinceNews = false;
+    bool wroteAnything = false;
+    // The last line written has no line end yet (a question waiting for its answer).
+    bool lineOpen = false;
+    // The answer appears after its question, on the same line: echoed where the output
+    // goes, or shown by the game. Not so when the player types at a terminal while the
+    // output goes to a pipe or a file: there each question ends its line.
+    bool answerFollowsQuestion = true;
+};
 
 struct ConsoleState {
     Host* host = nullptr;
@@ -29,26 +63,28 @@ struct ConsoleState {
     int appliedAttribute = unknownAttribute;
     bool colorsWanted = true;
     TerminalMode mode = TerminalMode::quiet;
+    Presentation presentation = Presentation::drawing;
     // Screens written so far to output that is not a terminal.
     int screensTranscribed = 0;
-    // A game played again from its record: the model alone follows it (playUnseen),
-    // and what the terminal really shows waits here.
-    bool unseen = false;
+    LinesState lines;
+    // A game played again from its record (playUnseen): how it will be shown once it has
+    // caught up, and meanwhile what the terminal really shows.
+    Presentation shownPresentation = Presentation::drawing;
     ScreenModel shownScreen;
     bool shownAnchored = false;
 };
 
 ConsoleState& console();
 
-// How the screen model reaches the player; chosen here and nowhere else.
-enum class Presentation {
-    terminal,    // output is a terminal: colours, moves and clears are drawn
-    transcript,  // otherwise each screen, as a terminal would have shown it, when it is cleared
-    unseen,      // a game played again from its record: nothing is written, nothing waits
-};
-Presentation presentation();
+// Chooses how the game reaches this host: plain lines when the host asks for plain text
+// or when the player types at a terminal but the output goes elsewhere; drawing on a
+// terminal; a transcript when neither end is a terminal.
+Presentation presentationFor(const Host& host);
+
+// Colours, moves and clears are drawn on the terminal.
 bool drawing();
-bool transcribing();
+// The game writes plain lines.
+bool plainLines();
 
 // The model's part of initScreen: every cell blank in foregroundColor | backgroundColor,
 // the cursor where it was.

@@ -73,6 +73,9 @@ public:
     // The erase, erase-line, erase-word and end-of-input characters the player has set.
     virtual EditingKeys editingKeys() const = 0;
     virtual bool outputIsTerminal() const = 0;
+    // The terminal is to get plain text only, no control sequence: the player asked for
+    // it, or the terminal understands none.
+    virtual bool plainTextOnly() const = 0;
     virtual std::optional<TerminalSize> terminalSize() const = 0;
 
     virtual std::time_t now() = 0;

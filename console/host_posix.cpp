@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/ioctl.h>
 #include <sys/select.h>
@@ -21,6 +22,8 @@ namespace {
 // What a signal handler may touch: plain flags and the terminal settings saved at start.
 bool inputIsTty = false;
 bool outputIsTty = false;
+// Plain text only: no colour is set, so none is given back.
+bool plainTextWanted = false;
 termios settingsAsFound{};
 volatile std::sig_atomic_t stopAsked = 0;
 volatile std::sig_atomic_t continued = 0;
@@ -53,7 +56,7 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 // Only async-signal-safe calls: this also runs inside the signal handler.
 void giveTerminalBack(bool onFreshLine) {
     if (inputIsTty) tcsetattr(STDIN_FILENO, TCSANOW, &settingsAsFound);
-    if (outputIsTty) writeAll(STDOUT_FILENO, restoreColors, sizeof restoreColors - 1);
+    if (outputIsTty && !plainTextWanted) writeAll(STDOUT_FILENO, restoreColors, sizeof restoreColors - 1);
     if (onFreshLine) writeAll(STDOUT_FILENO, "\r\n", 2);
 }
 
@@ -141,11 +144,19 @@ void stopBy(int signalNumber) {
     resized = 0;
 }
 
+// A terminal that says it understands no control sequences, or says nothing at all:
+// an Emacs shell buffer, a serial console.
+bool terminalIsDumb() {
+    const char* term = std::getenv("TERM");
+    return term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
 class PosixTerminal final : public Host {
 public:
-    PosixTerminal() {
+    explicit PosixTerminal(bool plainText) {
         inputIsTty = isatty(STDIN_FILENO) == 1;
         outputIsTty = isatty(STDOUT_FILENO) == 1;
+        plainTextWanted = plainText || (outputIsTty && terminalIsDumb());
         if (inputIsTty && tcgetattr(STDIN_FILENO, &settingsAsFound) != 0) inputIsTty = false;
         sigset_t blocked = screenSignalSet();
         sigaddset(&blocked, secondSignal);
@@ -216,6 +227,7 @@ public:
     bool reportsResizes() const override { return outputIsTty; }
     bool inputIsTerminal() const override { return inputIsTty; }
     bool outputIsTerminal() const override { return outputIsTty; }
+    bool plainTextOnly() const override { return plainTextWanted; }
 
     EditingKeys editingKeys() const override {
         EditingKeys keys;
@@ -312,6 +324,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Host> openTerminal() { return std::make_unique<PosixTerminal>(); }
+std::unique_ptr<Host> openTerminal(bool plainText) { return std::make_unique<PosixTerminal>(plainText); }
 
 }  // namespace fizz

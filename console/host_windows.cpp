@@ -28,7 +28,7 @@ BOOL WINAPI onConsoleControl(DWORD) {
 
 class WindowsConsole final : public Host {
 public:
-    WindowsConsole() : input_(GetStdHandle(STD_INPUT_HANDLE)) {
+    explicit WindowsConsole(bool plainText) : input_(GetStdHandle(STD_INPUT_HANDLE)), plainText_(plainText) {
         consoleOutput = GetStdHandle(STD_OUTPUT_HANDLE);
         DWORD mode = 0;
         inputIsConsole_ = GetConsoleMode(input_, &mode) != 0;
@@ -107,6 +107,7 @@ public:
 
     bool inputIsTerminal() const override { return inputIsConsole_; }
     bool outputIsTerminal() const override { return outputIsConsole; }
+    bool plainTextOnly() const override { return plainText_; }
 
     std::optional<TerminalSize> terminalSize() const override {
         CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -222,6 +223,7 @@ private:
 
     HANDLE input_;
     bool inputIsConsole_ = false;
+    bool plainText_;
     TerminalMode mode_ = TerminalMode::quiet;
     std::string pending_;  // typed, not yet read
     wchar_t highSurrogate_ = 0;
@@ -229,6 +231,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Host> openTerminal() { return std::make_unique<WindowsConsole>(); }
+std::unique_ptr<Host> openTerminal(bool plainText) { return std::make_unique<WindowsConsole>(plainText); }
 
 }  // namespace fizz

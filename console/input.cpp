@@ -11,6 +11,7 @@
 #include "console/console_state.h"
 #include "console/answer.h"
 #include "console/host.h"
+#include "console/lines.h"
 
 namespace fizz {
 namespace {
@@ -112,12 +113,15 @@ Line takeLine() {
 // screen model learns of it, and when it came from a file the game shows it, as a
 // terminal shows what is typed (control characters as ^X), as far as the row allows.
 std::string showLine(AnswerOnScreen& answer, const Line& line) {
+    // Plain lines: the question is written before its answer, even one a file gave at once.
+    if (detail::plainLines()) detail::writeNews(console());
     const std::string shown = ScreenModel::echoed(line.text);
     for (std::size_t at = 0; at < shown.size();) {
         const auto character = decodeKey(std::string_view(shown).substr(at), EditingKeys{}, true);
         if (character->key.kind == Key::Kind::character) answer.add(character->key.text);
         at += character->length;
     }
+    if (detail::plainLines()) detail::noteAnswer(console(), line.text);
     return line.whole ? line.text : std::string();
 }
 
@@ -150,6 +154,8 @@ TypedAnswer<Number> readNumber(std::optional<Number> (*parse)(std::string_view))
             return {*number, typed};
         }
         answer.eraseAll();
+        // Plain lines cannot take a line back: the question is asked again below it.
+        if (detail::plainLines()) console().lines.askAgain = true;
     }
 }
 
@@ -289,7 +295,7 @@ void pause() {
         enterMode(TerminalMode::singleKey);
         host().dropTypedAhead();
     }
-    out() << pausePrompt;
+    out() << asking(pausePrompt);
     flushOutput();
     if (waits) {
         readKey();

@@ -1,6 +1,6 @@
 // The console layer's shared half: its state, the game's output stream, the colours in
 // force, clearing, the echo of typed text and its wipe, and the transcript written when
-// output is not a terminal.
+// neither end is a terminal.
 
 #include <streambuf>
 #include <string>
@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/console_state.h"
 #include "console/host.h"
+#include "console/lines.h"
 
 namespace fizz {
 
@@ -73,9 +74,14 @@ Host& host() { return *state.host; }
 
 void setHost(Host& newHost) {
     const auto size = newHost.terminalSize();
-    const TerminalSize screenSize = newHost.outputIsTerminal() && size ? *size : transcriptSize;
+    const auto presentation = detail::presentationFor(newHost);
+    // Only a terminal that is drawn on has its own size; everything else writes text
+    // from a screen of the size the game is made for.
+    const TerminalSize screenSize = presentation == detail::Presentation::drawing && size ? *size : transcriptSize;
     state = detail::ConsoleState{};
     state.host = &newHost;
+    state.presentation = presentation;
+    state.lines.answerFollowsQuestion = newHost.outputIsTerminal() || !newHost.inputIsTerminal();
     state.screen = ScreenModel(screenSize.columns, screenSize.rows);
     textStream.clear();
     foregroundColor = 0;
@@ -87,6 +93,7 @@ void setHost(Host& newHost) {
 Output& out() { return output; }
 
 void flushOutput() {
+    if (detail::plainLines()) detail::writeNews(state);
     if (state.unsentOutput.empty()) return;
     // Taken out first: a write that fails must not leave it to be written again.
     const std::string bytes = std::move(state.unsentOutput);
@@ -96,6 +103,13 @@ void flushOutput() {
 
 Output& Output::operator<<(CursorMove move) {
     setCoord(move.x, move.y);
+    return *this;
+}
+
+Output& Output::operator<<(Question question) {
+    const std::uint64_t first = state.screen.charactersPut() + 1;
+    *this << question.text;
+    if (detail::plainLines()) detail::noteQuestion(state, first, question.text);
     return *this;
 }
 
@@ -123,10 +137,11 @@ void setColors(std::uint16_t foreground, std::uint16_t background) {
 void useColors(bool enabled) { state.colorsWanted = enabled; }
 
 void clearScreen() {
-    if (detail::drawing()) {
-        detail::clearTerminal();
-    } else if (detail::transcribing()) {
-        transcribeScreen();
+    switch (state.presentation) {
+        case detail::Presentation::drawing: detail::clearTerminal(); break;
+        case detail::Presentation::transcript: transcribeScreen(); break;
+        case detail::Presentation::lines: detail::startBlock(state); break;
+        case detail::Presentation::unseen: break;
     }
     state.screen.clear();
     state.anchored = true;
@@ -162,12 +177,14 @@ void leaveOnFreshLine() {
 }
 
 void finishOutput() {
-    if (detail::transcribing()) transcribeScreen();
+    if (state.presentation == detail::Presentation::transcript) transcribeScreen();
+    if (detail::plainLines()) detail::finishLines(state);
     flushOutput();
 }
 
 void playUnseen() {
-    state.unseen = true;
+    state.shownPresentation = state.presentation;
+    state.presentation = detail::Presentation::unseen;
     state.shownScreen = state.screen;
     state.shownAnchored = state.anchored;
     state.screen.clear();
@@ -175,32 +192,36 @@ void playUnseen() {
 }
 
 void showScreenAgain() {
-    if (!state.unseen) return;
-    state.unseen = false;
+    if (state.presentation != detail::Presentation::unseen) return;
+    state.presentation = state.shownPresentation;
     if (detail::drawing()) detail::appendControl(detail::repaintFrame());
 }
 
 void forgetUnseen() {
-    if (!state.unseen) return;
-    state.unseen = false;
+    if (state.presentation != detail::Presentation::unseen) return;
+    state.presentation = state.shownPresentation;
     state.screen = state.shownScreen;
     state.anchored = state.shownAnchored;
 }
 
-bool watched() { return detail::drawing(); }
+bool watched() {
+    return state.presentation != detail::Presentation::transcript && state.presentation != detail::Presentation::unseen;
+}
 
 namespace detail {
 
 ConsoleState& console() { return state; }
 
-Presentation presentation() {
-    if (state.unseen) return Presentation::unseen;
-    return state.host->outputIsTerminal() ? Presentation::terminal : Presentation::transcript;
+Presentation presentationFor(const Host& host) {
+    if (host.plainTextOnly()) return Presentation::lines;
+    if (host.outputIsTerminal()) return Presentation::drawing;
+    // The player types at a terminal but reads what goes to a pipe or a file.
+    return host.inputIsTerminal() ? Presentation::lines : Presentation::transcript;
 }
 
-bool drawing() { return presentation() == Presentation::terminal; }
+bool drawing() { return state.presentation == Presentation::drawing; }
 
-bool transcribing() { return presentation() == Presentation::transcript; }
+bool plainLines() { return state.presentation == Presentation::lines; }
 
 void appendControl(std::string_view sequence) { state.unsentOutput.append(sequence); }
 

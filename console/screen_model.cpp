@@ -84,6 +84,7 @@ void ScreenModel::resize(int columns, int rows) {
     resized.cursor_ = {std::min(cursor_.column, resized.columns_ - 1), std::min(cursor_.row, resized.rows_ - 1)};
     resized.attribute_ = attribute_;
     resized.scrolled_ = scrolled_;
+    resized.charactersPut_ = charactersPut_;
     *this = std::move(resized);
 }
 
@@ -189,6 +190,7 @@ void ScreenModel::put(char32_t codepoint, std::string_view glyph) {
             Cell* base = &at(column, cursor_.row);
             if (base->glyph.empty() && column > 0) base = &at(column - 1, cursor_.row);
             base->glyph.append(glyph);
+            base->written = ++charactersPut_;
         }
         return;
     }
@@ -197,8 +199,9 @@ void ScreenModel::put(char32_t codepoint, std::string_view glyph) {
         cursor_.column = 0;
         lineFeed();
     }
-    at(cursor_.column, cursor_.row) = Cell{std::string(glyph), attribute_};
-    if (width == 2) at(cursor_.column + 1, cursor_.row) = Cell{"", attribute_};
+    ++charactersPut_;
+    at(cursor_.column, cursor_.row) = Cell{std::string(glyph), attribute_, charactersPut_};
+    if (width == 2) at(cursor_.column + 1, cursor_.row) = Cell{"", attribute_, charactersPut_};
     cursor_.column += width;
 }
 

@@ -27,6 +27,9 @@ public:
     struct Cell {
         std::string glyph = " ";  // UTF-8; empty for the right half of a wide character
         std::uint16_t attribute = terminalColors;
+        // When a character was last put here, counted in characters put (0: never since a
+        // clear or a scroll), so that text written again with the same words counts as new.
+        std::uint64_t written = 0;
     };
     struct Position {
         int column = 0;  // equals columns() while the cursor is held after the last column
@@ -62,6 +65,9 @@ public:
     int lowestRowWithText() const;
     // How many lines have scrolled off the top.
     long long scrolledLines() const { return scrolled_; }
+    // How many characters have been put so far; a cell whose `written` is above an
+    // earlier count was written since.
+    std::uint64_t charactersPut() const { return charactersPut_; }
 
 private:
     Cell& at(int column, int row);
@@ -74,6 +80,7 @@ private:
     Position cursor_;
     std::uint16_t attribute_ = terminalColors;
     long long scrolled_ = 0;
+    std::uint64_t charactersPut_ = 0;
     std::string partialCharacter_;  // the first bytes of a UTF-8 character still to come
 };
 

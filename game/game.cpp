@@ -15,9 +15,9 @@ void welcome(GameState& state) {
     out() << " Welcome to the Fizzwhistleton\n";
     out() << "---------------------------------\n";
     out() << inColor(fBRIGHT_WHITE);
-    out() << "How many days would you like " << "to run the stand for? ";
+    out() << asking("How many days would you like " "to run the stand for? ");
     state.numDays = answerInteger();
-    out() << "How much would you like to earn " << "in that time? $";
+    out() << asking("How much would you like to earn " "in that time? $");
     state.goal = answerDecimal();
 }
 

@@ -41,7 +41,7 @@ bool canPay(std::int32_t cash, std::int64_t cost) {
 
 void buy(GameState& state, const Item& item) {
     for (;;) {
-        out() << inColor(fYELLOW) << at(3, 18) << item.prompt;
+        out() << inColor(fYELLOW) << at(3, 18) << asking(item.prompt);
         out() << inColor(fBRIGHT_TEAL) << at(20, 20);
         const std::int32_t amount = answerInteger();
         out() << inColor(fBRIGHT_WHITE);
@@ -73,8 +73,8 @@ void buyAndSetPrice(GameState& state) {
     state.maxSales = getMaxSales(state.lemons, state.water, state.sugar);
     out() << at(32, 7) << state.maxSales;
     for (int row = 2; row <= 5; ++row) out() << at(45, row) << "                        ";
-    out() << at(45, 2) << "Please enter the price ";
-    out() << at(45, 3) << "of each glass (in cents): ";
+    out() << at(45, 2) << asking("Please enter the price ");
+    out() << at(45, 3) << asking("of each glass (in cents): ");
     out() << at(45, 4);
     state.glassPrice = answerInteger();
     clearScreen();

@@ -38,7 +38,7 @@ std::int32_t addSaturating(std::int32_t cash, std::int64_t income) {
 
 bool wait(std::int32_t seconds) {
     flushOutput();
-    // Nobody watches a count written to a file or played again unseen; one watched
+    // Nobody watches a count written to a transcript or played again unseen; one watched
     // again goes at its watcher's pace.
     if (!watched() || countStepWatched()) return false;
     const auto wanted = static_cast<float>(seconds);

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> problems;
     try {
-        const auto terminal = fizz::openTerminal();
+        const auto terminal = fizz::openTerminal(options.plain);
         fizz::setHost(*terminal);
         fizz::useColors(colorsWanted());
         if (toWatch) {

@@ -77,6 +77,8 @@ Options parseOptions(std::span<const std::string_view> arguments) {
                 options.replayFile = std::string(*value);
                 value.reset();
             }
+        } else if (name == "--plain") {
+            options.plain = true;
         } else if (name == "--seed") {
             if (!value) {
                 if (i + 1 == arguments.size()) return refuse("option '--seed' needs a value");
@@ -103,6 +105,10 @@ std::string usageText() {
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "  --seed N         deal the game of seed N (a whole number from 0 to 4294967295)\n"
+           "  --plain          plain lines for a screen reader or a dumb terminal: at each\n"
+           "                   question what is new, then the question; no colours, no\n"
+           "                   cursor moves (also when TERM is dumb or unset, or when output\n"
+           "                   is not a terminal while input is)\n"
            "  --scores         show the best games played, with their seeds, and exit\n"
            "  --replay [FILE]  watch a finished game again, the last one without FILE;\n"
            "                   while it plays: Space pauses and goes on, + and - go faster\n"

@@ -16,6 +16,8 @@ struct Options {
     std::optional<std::uint32_t> seed;
     // With Action::replay: the game file to watch; without one, the last game finished.
     std::optional<std::string> replayFile;
+    // Plain lines instead of drawn screens: no colours, no cursor moves.
+    bool plain = false;
     // With Action::refuse: what is wrong with the command line, in one line.
     std::string problem;
 };

@@ -129,9 +129,9 @@ TEST(InitScreen, FillsTheScreenAndKeepsTheCursor) {
     EXPECT_EQ(foregroundColor, fYELLOW);
 }
 
-TEST(Output, IsATranscriptOfEachScreenWhenNotATerminal) {
+TEST(Output, IsATranscriptOfEachScreenWhenNeitherEndIsATerminal) {
     FakeHost fake;
-    fake.outputTty = false;
+    fake.inputTty = fake.outputTty = false;
     setHost(fake);
     out() << inColor(fYELLOW) << "one" << at(4, 2) << "two\tthree   " << at(5, 2) << "v";
     flushOutput();

@@ -135,7 +135,7 @@ TEST(GameLoop, WaitsWhileTheTerminalIsTooSmall) {
     for (const auto& c : playedAtOnce) {
         FakeHost fake = scriptedGame({}, {});
         fake.size = c.size;
-        fake.outputTty = c.terminal;
+        fake.inputTty = fake.outputTty = c.terminal;
         play(fake);
         EXPECT_EQ(fake.terminal.find("This game needs"), std::string::npos);
         EXPECT_NE(fake.terminal.find(" Welcome to the Fizzwhistleton\n"), std::string::npos);

@@ -15,6 +15,7 @@ struct OptionsCase {
     Action action;
     std::optional<std::uint32_t> seed;
     std::string problem;
+    bool plain = false;
 };
 
 TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
@@ -31,6 +32,9 @@ TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
         {{"--seed", "5", "--help"}, Action::help, 5, ""},
         {{"--help", "--version"}, Action::help, {}, ""},
         {{"--scores", "--version"}, Action::version, {}, ""},
+        {{"--plain"}, Action::play, {}, "", true},
+        {{"--seed=3", "--plain"}, Action::play, 3, "", true},
+        {{"--plain=yes"}, Action::refuse, {}, "option '--plain' takes no value"},
         {{"--seed"}, Action::refuse, {}, "option '--seed' needs a value"},
         {{"--seed="}, Action::refuse, {}, "invalid seed '': a whole number from 0 to 4294967295 is needed"},
         {{"--seed", "4294967296"}, Action::refuse, {}, "invalid seed '4294967296': a whole number from 0 to 4294967295 is needed"},
@@ -58,6 +62,7 @@ TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
         EXPECT_EQ(options.problem, c.problem) << line;
         if (c.action != Action::refuse) {
             EXPECT_EQ(options.seed, c.seed) << line;
+            EXPECT_EQ(options.plain, c.plain) << line;
         }
     }
 }

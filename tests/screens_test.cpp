@@ -269,7 +269,7 @@ TEST(Wait, ReturnsAtTheFirstTickOfTheSecondsCount) {
         EXPECT_EQ(fake.sleeps, c.sleeps) << "wait(" << c.seconds << ")";
     }
     FakeHost transcript;
-    transcript.outputTty = false;
+    transcript.inputTty = transcript.outputTty = false;
     setHost(transcript);
     wait(3);
     EXPECT_EQ(transcript.sleeps, 0) << "nobody watches a count written to a file";

@@ -47,6 +47,7 @@ done <<'TABLE'
 stray|2|err|fizzwhistleton: unexpected argument 'stray'
 TABLE
 "$GAME" --help | grep -q -- '--seed N' || fail "--help does not list --seed"
+"$GAME" --help | grep -q -- '--plain' || fail "--help does not list --plain"
 [ ! -e "$SCORES" ] || fail "a command line that plays no game made a scores file"
 
 # --- The same seed deals the same game; another seed another.

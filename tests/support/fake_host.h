@@ -27,6 +27,7 @@ public:
     std::deque<int> randomNumbers;
     bool inputTty = true;
     bool outputTty = true;
+    bool plainText = false;
     std::optional<TerminalSize> size = TerminalSize{80, 25};
     std::int64_t clockMillis = 1'000'000'000'000;
     int keysToPress = 1'000'000;  // key presses available to pauses before input ends
@@ -75,6 +76,7 @@ public:
     bool reportsResizes() const override { return outputTty; }
     bool inputIsTerminal() const override { return inputTty; }
     bool outputIsTerminal() const override { return outputTty; }
+    bool plainTextOnly() const override { return plainText; }
     std::optional<TerminalSize> terminalSize() const override { return size; }
     std::time_t now() override { return static_cast<std::time_t>(clockMillis / 1000); }
     void seedRandom(unsigned seed) override { seeds.push_back(seed); }

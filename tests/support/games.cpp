@@ -9,9 +9,10 @@ FakeHost scriptedGame(std::vector<std::string> typed, std::vector<int> randomNum
     return fake;
 }
 
-FakeHost twoDaysOfTheExamples() {
+FakeHost twoDaysOfTheExamples(const std::function<void(FakeHost&)>& prepare) {
     FakeHost fake = scriptedGame({"5\n", "100\n", "1\n", "8\n", "4\n", "50\n", "1\n", "10\n", "2\n", "25\n"},
                                  {880, 0, 0, 0, 3, 2, 15, 135, 0});
+    if (prepare) prepare(fake);
     return play(fake);
 }
 

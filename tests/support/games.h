@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ FakeHost scriptedGame(std::vector<std::string> typed, std::vector<int> randomNum
 // lemons and 4 litres bought, 7 glasses sold at 50 cents. That leaves day 2 with 4.5
 // lemons, 2.25 litres, 1 - 7/196 bags and $15.30, and prices of 735, 20 and 12 cents.
 // Day 2 buys 1 bag, 10 lemons and 2 litres and sells 7 glasses at 25 cents.
-FakeHost twoDaysOfTheExamples();
+// `prepare` may set the host up before the game starts.
+FakeHost twoDaysOfTheExamples(const std::function<void(FakeHost&)>& prepare = {});
 // Reads of that game: the days, the goal, then four a day.
 constexpr int daySugarRead = 6;
 constexpr int dayPriceRead = 9;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Output to a file is a transcript: each screen as the terminal shows it when the game
-# clears it, and the last one. Answers read from a file are shown where a terminal would
+# Output to a file, with answers from a file, is a transcript: each screen as the terminal
+# shows it when the game clears it, and the last one. Answers read from a file are shown where a terminal would
 # have echoed them, on a terminal and in a transcript alike.
 source "$(dirname "$0")/lib.sh"
 
@@ -60,10 +60,12 @@ wait_for_exit_line 15
 expect_eq "$(row 20)" " |                  1                      |" "the litres read from the file, in the box"
 expect_eq "$(row 2)" "| Your current inventory:             |      Please enter the price" "the game reached the price"
 
-# Typed on the terminal, written to a pipe: the file gets the transcript.
+# Typed on the terminal, written to a pipe: the player reads plain lines, each question
+# on a line of its own as soon as it is asked; the answers stay on the terminal.
 start_shell
 type_line "clear; $GAME | cat > $WORK/piped.txt; echo \"EXIT=\$?\""
 wait_until_game_reads
+grep -qx "How many days would you like to run the stand for?" "$WORK/piped.txt" || fail "the first question is not in the pipe while the game waits"
 type_line "1"
 wait_until_game_reads
 type_line "0"
@@ -71,7 +73,7 @@ wait_until_game_reads
 keys C-d
 wait_for_exit_line 15
 grep -q $'\e' "$WORK/piped.txt" && fail "control sequences in output to a pipe"
-grep -qx "How many days would you like to run the stand for? 1" "$WORK/piped.txt" || fail "the typed answers are not in the transcript"
-tail -1 "$WORK/piped.txt" | grep -qx " |_________________________________________|" || fail "the transcript does not end with the day's screen"
+grep -qx "How much would you like to earn in that time? \\$" "$WORK/piped.txt" || fail "the second question is not in the pipe"
+tail -1 "$WORK/piped.txt" | grep -qx "How many bags of sugar would you like?" || fail "the pipe does not end with the question the input ended at"
 
 finish

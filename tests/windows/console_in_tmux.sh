@@ -41,4 +41,32 @@ wait_for "Press any key to continue . . ." 30
 expect_screen_has " |      10 cents        |"
 keys -l "q"
 wait_for "Your goal was \$0 and you made \$" 30
+
+# With --plain: lines of words and figures, no colours, the console's own line editing.
+start_shell
+type_line "clear; WINEDEBUG=-all WINEPREFIX=$WINEPREFIX HOME=$HOME wine $GAME --plain; echo \"EXIT=\$?\""
+wait_for "to run the stand for?" 120
+type_line "1"
+wait_for "in that time? \$"
+type_line "0"
+wait_for "How many bags of sugar would you like?" 30
+for line in "DAY 1 / 1" "Your current inventory:" "Max # Glasses You Can Sell: 0" "Global Market Warnings" "GROCERY STORE"; do
+    screen | grep -qxF -- "$line" || fail "plain lines lack: $line"
+done
+colored_screen | grep -q $'\e\\[9[0-7]' && fail "colours in plain lines"
+type_line "99999"
+wait_for "to buy 99999 bags of sugar." 30
+type_line "0"
+wait_for "How many lemons would you like to buy?"
+type_line "0"
+wait_for "How many litres of water would you like?"
+type_line "0"
+wait_for "of each glass (in cents):"
+type_line "10"
+wait_for "Press any key to continue . . ." 30
+keys -l "q"
+wait_for "Your goal was \$0 and you made \$" 30
+keys -l "q"
+wait_for_exit_line 30
+screen | grep -qx "EXIT=0" || fail "the plain game's exit status"
 finish

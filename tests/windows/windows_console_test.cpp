@@ -210,7 +210,7 @@ TEST_F(WindowsConsole, WipesWhatWasTypedAtTheConsolesCursor) {
 }
 
 TEST_F(WindowsConsole, MakesNoConsoleCallsWhenOutputIsNotAConsole) {
-    fake.outputTty = false;
+    fake.inputTty = fake.outputTty = false;
     start();
     out() << inColor(fYELLOW) << at(3, 3) << "plain";
     clearScreen();
