@@ -5,7 +5,8 @@
 # the answers typed a key at a time: how soon a typed key's echo is written after the
 # key is read, the CPU time the game uses during an 8-glass count, how often it wakes up
 # (voluntary context switches) per step of that count, and how long after the clock's
-# second changes each step is written (the game notes these moments itself).
+# second changes each step is written (the game notes these moments itself). Last, the
+# game itself, which keeps every answer in its file: how long an answer waits for the disk.
 #
 #   bash bench/run.sh            (needs tmux and strace; builds the release preset)
 set -euo pipefail
@@ -15,8 +16,9 @@ for tool in tmux strace; do
     command -v "$tool" >/dev/null || { echo "bench needs $tool (apt-get install $tool)" >&2; exit 1; }
 done
 cmake --preset default >/dev/null
-cmake --build --preset default --target fizz_bench_game >/dev/null
+cmake --build --preset default --target fizz_bench_game fizzwhistleton >/dev/null
 GAME=$PWD/build/default/bench/fizz_bench_game
+REAL_GAME=$PWD/build/default/fizzwhistleton
 WORK=$(mktemp -d)
 SOCKET="fizz-bench-$$-0"
 trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
@@ -67,7 +69,7 @@ play_day() {
     answer "Please enter the price" 0001
     wait_for "Sales for the day are:"
     local pid start_cpu start_wall start_wakeups
-    pid=$(pgrep -s "$(tm display -p '#{pane_pid}')" -f "^$GAME\$")
+    pid=$(pgrep -s "$(tm display -p '#{pane_pid}')" -f "^${PLAYED:-$GAME}( |\$)")
     start_cpu=$(cpu_seconds "$pid")
     start_wakeups=$(wakeups "$pid")
     start_wall=$(now)
@@ -84,6 +86,12 @@ play_day() {
 
 play_day "strace -ttt -qq -e trace=read,write,pselect6 -o $WORK/trace $GAME"
 KEY_BY_KEY=1 play_day "FIZZ_BENCH_STEPS=$WORK/steps FIZZ_BENCH_ECHOES=$WORK/echoes $GAME"
+# A seed whose first day takes these answers without a refusal.
+PLAYED=$REAL_GAME play_day "strace -T -qq -e trace=fdatasync -o $WORK/syncs $REAL_GAME --seed 12345"
+SYNC_MEDIAN=$(grep -o '<[0-9.]*>' "$WORK/syncs" | tr -d '<>' | sort -g |
+              awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] * 1000 }')
+SYNC_WORST=$(grep -o '<[0-9.]*>' "$WORK/syncs" | tr -d '<>' | sort -g | awk '{ worst = $1 } END { printf "%.3f", worst * 1000 }')
+SYNCS=$(grep -c '^fdatasync' "$WORK/syncs")
 
 # Every blocking point is one pselect; in the count, it sleeps until the next second.
 # The 8-glass count makes 9 steps, and so 9 sleeps.
@@ -94,7 +102,7 @@ STEPS=$(wc -l < "$WORK/steps")
 ECHO_MEDIAN=$(sort -g "$WORK/echoes" | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] * 1000 }')
 ECHO_WORST=$(sort -g "$WORK/echoes" | awk '{ worst = $1 } END { printf "%.3f", worst * 1000 }')
 ECHOES=$(wc -l < "$WORK/echoes")
-awk -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES" -v cpu="$COUNT_CPU" -v wall="$COUNT_WALL" -v wakeups="$COUNT_WAKEUPS" -v worst="$WORST_DELAY" -v steps="$STEPS" '
+awk -v sync_median="$SYNC_MEDIAN" -v sync_worst="$SYNC_WORST" -v syncs="$SYNCS" -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES" -v cpu="$COUNT_CPU" -v wall="$COUNT_WALL" -v wakeups="$COUNT_WAKEUPS" -v worst="$WORST_DELAY" -v steps="$STEPS" '
     /write\(1,/ {
         writes++
         size = $NF + 0
@@ -119,4 +127,6 @@ awk -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES
         printf "%-44s %12d %10s\n", "count steps seen", steps, "9"
         printf "%-44s %9.3f ms %10s\n", "typed key to its echo, median of " echoes, echo_median, "< 1 ms"
         printf "%-44s %9.3f ms %10s\n", "typed key to its echo, worst", echo_worst, "< 1 ms"
+        printf "%-52s %9.3f ms %10s\n", "a record (an answer) waits for the disk, median of " syncs, sync_median, "-"
+        printf "%-44s %9.3f ms %10s\n", "a record waits for the disk, worst", sync_worst, "-"
     }' "$WORK/trace"
