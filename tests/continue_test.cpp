@@ -38,17 +38,18 @@ std::string picture(std::string_view bytes) {
     const Screen screen(bytes);
     std::string text;
     for (int row = 0; row < 25; ++row) {
-        text += screen.row(row) + "|";
+        text.append(screen.row(row)).append("|");
         for (int column = 0; column < 80; ++column) {
             // The foreground of a blank is not seen.
             const char32_t character = screen.characterAt(column, row);
-            if (character != 0 && character != U' ') text += std::to_string(screen.colorAt(column, row));
-            text += "/" + std::to_string(screen.backgroundAt(column, row)) + " ";
+            if (character != 0 && character != U' ') text.append(std::to_string(screen.colorAt(column, row)));
+            text.append("/").append(std::to_string(screen.backgroundAt(column, row))).append(" ");
         }
-        text += "\n";
+        text.append("\n");
     }
     const auto [column, row] = screen.cursor();
-    return text + "cursor " + std::to_string(column) + "," + std::to_string(row);
+    text.append("cursor ").append(std::to_string(column)).append(",").append(std::to_string(row));
+    return text;
 }
 
 // Where the player was asked for something: how much of the record was kept by then,
