@@ -1,6 +1,7 @@
 // The console on Windows: colours and the cursor through the console API. Text waits in
 // the output buffer, so each call first sends what was written before it.
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -91,9 +92,40 @@ void returnTo(ScreenModel::Position place) {
     api.setCursorPosition(hOutput, toCoord(place.column, row));
 }
 
-// The console keeps its screen buffer whatever happens to the window, and the game is
-// never stopped and continued there: there is nothing to paint again.
-std::string repaintFrame() { return ""; }
+// The console keeps its screen buffer whatever happens to the window; the screen is
+// painted again from the model only for a game continued from its record, or at Ctrl-L.
+// The console API paints at once, so the frame is drawn here and nothing is returned.
+std::string repaintFrame() {
+    auto& state = console();
+    const ScreenModel& screen = state.screen;
+    clearTerminal();
+    auto& api = windowsConsoleApi();
+    // Each run of written cells of one colour: one move, one colour, one piece of text.
+    for (int row = 0; row < screen.rows(); ++row) {
+        for (int column = 0; column < screen.columns();) {
+            const ScreenModel::Cell& first = screen.cell(column, row);
+            if (first.glyph == " " && (first.attribute & ScreenModel::backgroundOnly) != 0) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            std::string text;
+            while (column < screen.columns() && screen.cell(column, row).attribute == first.attribute) {
+                text += screen.cell(column, row).glyph;
+                ++column;
+            }
+            api.setCursorPosition(hOutput, toCoord(start, row));
+            if (state.colorsWanted && first.attribute != ScreenModel::terminalColors) {
+                api.setTextAttribute(hOutput, static_cast<WORD>(first.attribute & 0xFF));
+            }
+            host().write(text);
+        }
+    }
+    const auto cursor = screen.cursor();
+    api.setCursorPosition(hOutput, toCoord(std::min(cursor.column, screen.columns() - 1), cursor.row));
+    if (state.colorsWanted) api.setTextAttribute(hOutput, static_cast<WORD>(foregroundColor | backgroundColor));
+    return "";
+}
 std::string leaveFrame() { return ""; }
 std::string warningFrame(std::string_view warning, bool) { return std::string(warning) + "\r\n"; }
 

@@ -5,6 +5,9 @@
 source "$(dirname "$0")/../terminal/lib.sh"
 export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}
 
+# Games left unfinished in the prefix by other tests would be offered first.
+find "$WINEPREFIX/drive_c/users" -path '*/fizzwhistleton/games' -prune -exec rm -rf {} + 2>/dev/null || true
+
 start_shell
 type_line "clear; WINEDEBUG=-all WINEPREFIX=$WINEPREFIX HOME=$HOME wine $GAME"
 wait_for "Welcome to the Fizzwhistleton" 120
