@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "console/host.h"
+#include "console/input.h"
 #include "console/terminal.h"
 #include "game/game.h"
 
@@ -39,6 +40,7 @@ public:
     void dropTypedAhead() override { terminal_.dropTypedAhead(); }
     fizz::Wakeup waitForInput() override { return terminal_.waitForInput(); }
     fizz::Wakeup waitForNextSecond() override { return terminal_.waitForNextSecond(); }
+    int terminatingSignal() const override { return terminal_.terminatingSignal(); }
     std::size_t read(char* buffer, std::size_t size) override { return terminal_.read(buffer, size); }
     void suspend() override { terminal_.suspend(); }
     bool reportsResizes() const override { return terminal_.reportsResizes(); }
@@ -65,9 +67,13 @@ private:
 }  // namespace
 
 int main() {
-    const auto terminal = fizz::openTerminal();
-    ScriptedChance host(*terminal);
-    fizz::setHost(host);
-    fizz::playGame();
+    try {
+        const auto terminal = fizz::openTerminal();
+        ScriptedChance host(*terminal);
+        fizz::setHost(host);
+        fizz::playGame();
+    } catch (const fizz::Terminated& terminated) {
+        return 128 + terminated.signal;  // the terminal given back
+    }
     return 0;
 }

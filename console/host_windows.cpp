@@ -49,7 +49,9 @@ public:
             DWORD written = 0;
             const auto chunk = static_cast<DWORD>(bytes.size() > 65536 ? 65536 : bytes.size());
             if (!WriteFile(consoleOutput, bytes.data(), chunk, &written, nullptr) || written == 0) {
-                throw OutputFailed{lastSystemError()};
+                const DWORD error = GetLastError();
+                const bool closedPipe = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+                throw OutputFailed{lastSystemError(), closedPipe};
             }
             bytes.remove_prefix(written);
         }
@@ -66,6 +68,8 @@ public:
 
     // A read blocks until there is input.
     Wakeup waitForInput() override { return Wakeup::input; }
+    // Ctrl-C and closing the window end the process through the console's own handler.
+    int terminatingSignal() const override { return 0; }
 
     Wakeup waitForNextSecond() override {
         FILETIME clock{};

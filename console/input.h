@@ -10,6 +10,12 @@ namespace fizz {
 // Thrown when standard input ends (Ctrl-D, the end of a pipe or file): the game is over.
 struct EndOfInput {};
 
+// Thrown when a terminating signal (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP) has come: the game
+// leaves the terminal tidy, then ends by that signal.
+struct Terminated {
+    int signal;
+};
+
 // The one routine that reads every number the player types. White space is skipped and
 // the number is read as far as it goes; the rest of the line waits for the next read.
 // A line that holds no number is dropped, what was typed is wiped from the screen and

@@ -40,6 +40,8 @@ public:
         std::optional<TerminalSize> newSize = std::nullopt;
     };
     std::deque<Happening> happenings;
+    // What a Wakeup::terminate happening reports as the signal, from then on.
+    int signalAtTerminate = 15;
     // Called at every blocking point, before the wait.
     std::function<void()> atEveryWait;
 
@@ -66,6 +68,7 @@ public:
     void dropTypedAhead() override { ++typedAheadDropped; }
     Wakeup waitForInput() override;
     Wakeup waitForNextSecond() override;
+    int terminatingSignal() const override { return terminated_ ? signalAtTerminate : 0; }
     std::size_t read(char* buffer, std::size_t capacity) override;
     void suspend() override { ++suspends; }
     bool reportsResizes() const override { return outputTty; }
@@ -78,6 +81,7 @@ public:
 
 private:
     std::optional<Wakeup> startWaiting();
+    bool terminated_ = false;
 };
 
 // Runs one whole game on a fake host that plays the given lines and random numbers.
