@@ -30,7 +30,7 @@ bool verdict(const GameState& state) {
 void runGame(GameResult& result) {
     GameState state;
     host().seedRandom(result.seed);
-    waitUntilLargeEnough();
+    waitUntilLargeEnough(smallestTerminal);
     welcome(state);
     clearScreen();
     state.cash = drawFromHost() % 1000 + 1000;
@@ -60,8 +60,20 @@ GameResult playGame(std::optional<std::uint32_t> seed) {
         runGame(result);
     } catch (const EndOfInput&) {
         leaveOnFreshLine();
+    } catch (const Terminated&) {
+        // As at the end of input, as far as the output can still be written; then the
+        // game ends by the signal.
+        try {
+            leaveOnFreshLine();
+            finishOutput();
+        } catch (const OutputFailed&) {
+        } catch (const Terminated&) {
+        }
+        throw;
     }
     finishOutput();
+    // A signal that came after the last wait ends the game all the same.
+    if (const int signal = host().terminatingSignal()) throw Terminated{signal};
     return result;
 }
 

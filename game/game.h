@@ -18,7 +18,8 @@ struct GameResult {
 
 // Plays one whole game on the current host, from the welcome to the verdict. Without a
 // seed the generator is seeded from the clock. The end of input ends the game early,
-// cleanly.
+// cleanly. A terminating signal ends it too: the cursor is left on a fresh line below
+// what was drawn, and Terminated is thrown, for the caller to end by that signal.
 GameResult playGame(std::optional<std::uint32_t> seed = std::nullopt);
 
 }  // namespace fizz

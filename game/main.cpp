@@ -1,5 +1,6 @@
 // The program's entry: the command line, one game on the terminal, and its score.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/input.h"
 #include "console/system_error.h"
 #include "console/terminal.h"
 #include "game/game.h"
@@ -68,6 +70,15 @@ void keepScore(const fizz::GameResult& game) {
     complain("the score was not kept: " + problem);
 }
 
+// The game was ended by a terminating signal (Ctrl-C, SIGTERM, ...), and the terminal is
+// given back: the process ends by that signal, so that whoever started it sees so (a
+// shell reports status 128 + the signal's number).
+int endBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 128 + signal;  // only if the signal did not end the process
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,13 +96,17 @@ int main(int argc, char** argv) {
     }
 
     fizz::GameResult game;
+    // The terminal is given back as the try block is left, whichever way.
     try {
         const auto terminal = fizz::openTerminal(options.plain);
         fizz::setHost(*terminal);
         fizz::useColors(colorsWanted());
         game = fizz::playGame(options.seed);
+    } catch (const fizz::Terminated& terminated) {
+        return endBySignal(terminated.signal);
     } catch (const fizz::OutputFailed& failure) {
-        complain("write error: " + failure.reason);
+        // A reader that left the pipe early wanted no more: nothing to say, as `yes | head -1`.
+        if (!failure.closedPipe) complain("write error: " + failure.reason);
         return failed;
     }
     if (game.reachedVerdict) keepScore(game);
