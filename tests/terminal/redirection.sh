@@ -89,9 +89,10 @@ for answer in 1 0 1 2 1 1 1 1 1 1; do
     type_line "$answer"
 done
 wait_for "GAME-OVER"
-# Between the answers the terminal echoed: the three lines head took, and no more.
+# Between the answers the terminal echoed: the three plain lines head took, and no more.
 expect_eq "$(screen | grep -v '^[0-9]*$' | head -3 | tr '\n' '|')" \
-    "---------------------------------| Welcome to the Fizzwhistleton|---------------------------------|" "the lines head took"
+    "Welcome to the Fizzwhistleton|How many days would you like to run the stand for?|How much would you like to earn in that time? \$|" \
+    "the lines head took"
 expect_eq "$(screen | grep -v '^[0-9]*$' | sed -n 4p)" "GAME-OVER" "what came after the lines head took"
 expect_eq "$(cat "$WORK/status")" 1 "the status when the pipe's reader has left"
 expect_eq "$(cat "$WORK/said")" "" "what the game said when the pipe's reader had left"
