@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "console/host.h"
+#include "console/input.h"
 #include "console/terminal.h"
 #include "game/game.h"
 
@@ -51,6 +52,7 @@ public:
     fizz::Wakeup waitForNextSecond(bool orInput) override { return terminal_.waitForNextSecond(orInput); }
     bool inputWithin(int milliseconds) override { return terminal_.inputWithin(milliseconds); }
     fizz::EditingKeys editingKeys() const override { return terminal_.editingKeys(); }
+    int terminatingSignal() const override { return terminal_.terminatingSignal(); }
     std::size_t read(char* buffer, std::size_t size) override {
         const std::size_t got = terminal_.read(buffer, size);
         const bool typedKeys = got > 0 && std::none_of(buffer, buffer + got, [](char c) { return c == '\r' || c == '\n'; });
@@ -91,9 +93,13 @@ private:
 }  // namespace
 
 int main() {
-    const auto terminal = fizz::openTerminal();
-    ScriptedChance host(*terminal);
-    fizz::setHost(host);
-    fizz::playGame();
+    try {
+        const auto terminal = fizz::openTerminal();
+        ScriptedChance host(*terminal);
+        fizz::setHost(host);
+        fizz::playGame();
+    } catch (const fizz::Terminated& terminated) {
+        return 128 + terminated.signal;  // the terminal given back
+    }
     return 0;
 }

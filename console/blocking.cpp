@@ -1,9 +1,11 @@
 // The blocking points: waiting for typing and for the clock. While the game waits the
 // player may stop it (Ctrl-Z) and continue it, or change the terminal's size; the game
 // then paints its screen again as it was, or says the terminal is too small until it
-// is large enough again.
+// is large enough again. A terminating signal ends every wait, and the game.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/console_state.h"
@@ -16,16 +18,23 @@ namespace {
 
 using detail::console;
 
-constexpr int neededColumns = 80;
-constexpr int neededRows = 22;
-
-bool largeEnough(const TerminalSize& size) { return size.columns >= neededColumns && size.rows >= neededRows; }
-
-std::string sizeWarning(const TerminalSize& size) {
-    return "This game needs a terminal of at least " + std::to_string(neededColumns) + " columns and " +
-           std::to_string(neededRows) + " rows; this one has " + std::to_string(size.columns) + " columns and " +
-           std::to_string(size.rows) + " rows.";
+bool largeEnough(const TerminalSize& size) {
+    const TerminalSize& smallest = console().smallestTerminal;
+    return size.columns >= smallest.columns && size.rows >= smallest.rows;
 }
+
+// The warning in lines no wider than the terminal, nor than the game's screens: made
+// large enough, a terminal has no reason to wrap a line of it anew, so it knows how many
+// rows the warning takes.
+std::vector<std::string> sizeWarning(const TerminalSize& size) {
+    const TerminalSize& smallest = console().smallestTerminal;
+    const std::string text = "This game needs a terminal of at least " + std::to_string(smallest.columns) +
+                             " columns and " + std::to_string(smallest.rows) + " rows; this one has " +
+                             std::to_string(size.columns) + " columns and " + std::to_string(size.rows) + " rows.";
+    return wrapWords(text, std::min(size.columns, smallest.columns));
+}
+
+[[noreturn]] void endByTerminatingSignal() { throw Terminated{host().terminatingSignal()}; }
 
 void repaint() {
     detail::appendControl(detail::repaintFrame());
@@ -62,12 +71,32 @@ bool keepTyped() {
     return got > 0;
 }
 
+void showWarning(const std::vector<std::string>& lines, bool clearFirst) {
+    if (clearFirst) detail::appendControl(detail::clearForWarningFrame());
+    detail::appendControl(detail::warningFrame(lines));
+    console().warningRows = static_cast<int>(lines.size());
+}
+
+// The warning was right above the cursor: the cursor is put back where it began.
+void wipeWarning() {
+    auto& state = console();
+    if (state.warningRows == 0) return;
+    detail::appendControl(detail::wipeWarningFrame(state.warningRows));
+    state.warningRows = 0;
+}
+
 // Shows only the warning while the terminal is too small; returns once it is large
-// enough. Typing is kept for later but not shown meanwhile; the end of input ends the game.
-void holdWhileTooSmall(TerminalSize size, bool clearFirst) {
+// enough. Typing is kept for later but not shown meanwhile; the end of input ends the
+// game, and so does a terminating signal. Over the game's screen, which is painted again afterwards, the
+// warning stands alone on a cleared screen. Before the game has drawn anything it is
+// written below what the shell left there, and wiped at the end, so that the game begins
+// where the warning began.
+void holdWhileTooSmall(TerminalSize size, bool overTheGame) {
     const bool watchInput = host().inputIsTerminal() && !console().inputEnded;
+    bool clearFirst = overTheGame;
     for (;;) {
-        detail::appendControl(detail::warningFrame(sizeWarning(size), clearFirst));
+        const std::vector<std::string> lines = sizeWarning(size);
+        showWarning(lines, clearFirst);
         flushOutput();
         host().enterMode(TerminalMode::quiet);
         Wakeup event = watchInput ? host().waitForInput() : host().waitForNextSecond(false);
@@ -75,12 +104,32 @@ void holdWhileTooSmall(TerminalSize size, bool clearFirst) {
             if (event == Wakeup::input && !keepTyped()) throw EndOfInput{};
             event = watchInput ? host().waitForInput() : host().waitForNextSecond(false);
         }
-        if (event == Wakeup::suspend) stopForNow();
+        if (event == Wakeup::terminate) endByTerminatingSignal();
+        // Stopped, the terminal is the shell's meanwhile: it gets it without the warning.
+        if (event == Wakeup::suspend) {
+            wipeWarning();
+            flushOutput();
+            host().suspend();
+        }
+        // Continued after something else stopped the game, the warning may be anywhere.
+        const bool warningLost = event == Wakeup::resume;
         const auto now = host().terminalSize();
-        if (!now || largeEnough(*now)) break;
+        if (!now || largeEnough(*now)) {
+            // Over the game, the screen is painted again anyway.
+            if (!overTheGame && warningLost) detail::appendControl(detail::clearForWarningFrame());
+            if (!overTheGame && !warningLost) wipeWarning();
+            break;
+        }
+        // The next warning takes this one's place, unless the terminal is now narrower
+        // than a line of it: it may then have wrapped that line anew, or cut it, and the
+        // rows the warning takes are not known.
+        std::size_t widest = 0;
+        for (const auto& line : lines) widest = std::max(widest, line.size());
+        clearFirst = overTheGame || warningLost || static_cast<std::size_t>(now->columns) < widest;
+        if (!clearFirst) wipeWarning();
         size = *now;
-        clearFirst = true;
     }
+    console().warningRows = 0;
     fitScreenToTerminal();
 }
 
@@ -100,6 +149,7 @@ void afterTerminalChanged() {
 
 // Returns whether the game was stopped and continued meanwhile.
 bool keepScreenThrough(Wakeup event) {
+    if (event == Wakeup::terminate) endByTerminatingSignal();
     if (event == Wakeup::suspend) stopForNow();
     const bool continued = event == Wakeup::suspend || event == Wakeup::resume;
     if ((continued || event == Wakeup::resize) && detail::drawing()) afterTerminalChanged();
@@ -136,10 +186,39 @@ bool sleepUntilNextSecond() {
     return false;
 }
 
-void waitUntilLargeEnough() {
+void waitUntilLargeEnough(TerminalSize smallest) {
+    console().smallestTerminal = smallest;
     if (!detail::drawing() || !host().reportsResizes()) return;
     const auto size = host().terminalSize();
     if (size && !largeEnough(*size)) holdWhileTooSmall(*size, false);
+}
+
+std::vector<std::string> wrapWords(std::string_view text, int width) {
+    const auto lineWidth = static_cast<std::size_t>(std::max(width, 1));
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t wordEnd = std::min(text.find(' ', at), text.size());
+        std::string_view word = text.substr(at, wordEnd - at);
+        at = wordEnd + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() <= lineWidth) {
+            line += ' ';
+            line += word;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        line.clear();
+        // A word longer than a line is cut where the line ends.
+        while (word.size() > lineWidth) {
+            lines.emplace_back(word.substr(0, lineWidth));
+            word.remove_prefix(lineWidth);
+        }
+        line = word;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
 }
 
 }  // namespace fizz

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/colors.h"
 #include "console/host.h"
@@ -88,7 +90,8 @@ const ScreenModel& screen();
 // Blanks the cells from `from` up to `to` (the end of an echoed line) and puts the
 // cursor back at `from`.
 void wipeTyped(ScreenModel::Position from, ScreenModel::Position to);
-// Leaves the cursor at the start of a line below everything the game has drawn.
+// Leaves the cursor at the start of a line below everything the game has drawn, or, while
+// the warning that the terminal is too small is shown, below the warning.
 void leaveOnFreshLine();
 // The game is over: a transcript gets the last screen, plain lines what is new.
 void finishOutput();
@@ -115,8 +118,14 @@ void enterMode(TerminalMode mode);
 void awaitInput();
 // True when the player asked, with Enter or Space, to see the end of the count now.
 bool sleepUntilNextSecond();
-// While the terminal is smaller than the game's screens: a line that says so, and a wait
-// until it is large enough. The end of input still ends the game (EndOfInput).
-void waitUntilLargeEnough();
+// While the terminal is smaller than `smallest`, the size the game's screens need: a
+// warning that says so, and a wait until it is large enough. The same size holds from
+// then on, whenever the terminal changes. The end of input still ends the game
+// (EndOfInput), and so does a terminating signal (Terminated).
+void waitUntilLargeEnough(TerminalSize smallest);
+
+// Text in lines of at most `width` characters, broken between words (at spaces); a word
+// longer than a line is cut where the line ends.
+std::vector<std::string> wrapWords(std::string_view text, int width);
 
 }  // namespace fizz

@@ -133,9 +133,24 @@ std::string repaintFrame() {
     return frame;
 }
 
-std::string warningFrame(std::string_view warning, bool clearFirst) {
+std::string warningFrame(const std::vector<std::string>& lines) {
     console().appliedAttribute = unknownAttribute;
-    return (clearFirst ? "\x1b[0m\x1b[H\x1b[2J" : "") + std::string(warning) + "\r\n";
+    std::string frame = "\x1b[0m";
+    for (const auto& line : lines) frame += line + "\r\n";
+    return frame;
+}
+
+std::string wipeWarningFrame(int rows) {
+    // Each line of the warning took one row: none is wider than the terminal.
+    std::string frame = "\r";
+    if (rows > 0) frame.append("\x1b[").append(std::to_string(rows)).append("A");
+    frame.append("\x1b[J");
+    return frame;
+}
+
+std::string clearForWarningFrame() {
+    console().appliedAttribute = unknownAttribute;
+    return "\x1b[0m\x1b[H\x1b[2J";
 }
 
 std::string leaveFrame() {

@@ -72,6 +72,11 @@ struct ConsoleState {
     Presentation shownPresentation = Presentation::drawing;
     ScreenModel shownScreen;
     bool shownAnchored = false;
+    // The smallest terminal the game's screens fit, as the game gave it.
+    TerminalSize smallestTerminal;
+    // While the warning that the terminal is too small is shown: the rows it takes, right
+    // above the cursor.
+    int warningRows = 0;
 };
 
 ConsoleState& console();
@@ -103,9 +108,15 @@ void clearTerminal();
 void returnTo(ScreenModel::Position place);
 // The whole screen painted again from the model, cursor and colour in force included.
 std::string repaintFrame();
-// A line of warning alone on the screen, or, before the game has drawn anything, below
-// what is there.
-std::string warningFrame(std::string_view warning, bool clearFirst);
+// The lines of a warning written at the cursor, in the terminal's own colours, each on a
+// row of its own; the cursor ends at the start of the row below the last.
+std::string warningFrame(const std::vector<std::string>& lines);
+// Wipes the warning just written, the `rows` rows right above the cursor, and puts the
+// cursor where it began.
+std::string wipeWarningFrame(int rows);
+// The whole screen blank in the terminal's own colours, the cursor at the top-left: for
+// a warning alone on the screen, or where one was written is not known any more.
+std::string clearForWarningFrame();
 // The terminal as the game leaves it at exit, for a while: the cursor on a fresh line
 // below the screen, the terminal's own colours, the cursor shown. The model is unchanged.
 std::string leaveFrame();

@@ -127,7 +127,30 @@ std::string repaintFrame() {
     return "";
 }
 std::string leaveFrame() { return ""; }
-std::string warningFrame(std::string_view warning, bool) { return std::string(warning) + "\r\n"; }
+std::string warningFrame(const std::vector<std::string>& lines) {
+    std::string frame;
+    for (const auto& line : lines) frame += line + "\r\n";
+    return frame;
+}
+
+std::string wipeWarningFrame(int rows) {
+    flushOutput();
+    auto& api = windowsConsoleApi();
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!api.getScreenBufferInfo(hOutput, &info)) return "";
+    const int top = std::max(0, info.dwCursorPosition.Y - rows);
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y - top);
+    DWORD written = 0;
+    api.fillCharacter(hOutput, ' ', cells, toCoord(0, top), &written);
+    api.fillAttribute(hOutput, info.wAttributes, cells, toCoord(0, top), &written);
+    api.setCursorPosition(hOutput, toCoord(0, top));
+    return "";
+}
+
+std::string clearForWarningFrame() {
+    clearTerminal();
+    return "";
+}
 
 }  // namespace detail
 }  // namespace fizz

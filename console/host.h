@@ -15,10 +15,13 @@ struct TerminalSize {
     int rows = 0;
 };
 
-// Thrown when standard output cannot be written (a full disk, an I/O error): the game
-// cannot be shown, so it stops.
+// Thrown when standard output cannot be written (a full disk, an I/O error, a pipe whose
+// reader has left): the game cannot be shown, so it stops.
 struct OutputFailed {
     std::string reason;
+    // The output was a pipe nobody reads any more: nothing is wrong that needs saying, as
+    // with `yes | head -1`.
+    bool closedPipe = false;
 };
 
 // The ways the game keeps the terminal while it runs.
@@ -31,11 +34,12 @@ enum class TerminalMode {
 
 // What ends a wait.
 enum class Wakeup {
-    input,    // input has arrived (or its end)
-    tick,     // the clock's seconds count has moved on
-    suspend,  // the player asked the game to stop for now (Ctrl-Z)
-    resume,   // the game was continued after something else stopped it
-    resize,   // the terminal changed size
+    input,      // input has arrived (or its end)
+    tick,       // the clock's seconds count has moved on
+    suspend,    // the player asked the game to stop for now (Ctrl-Z)
+    resume,     // the game was continued after something else stopped it
+    resize,     // the terminal changed size
+    terminate,  // a signal asked the game to end (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP)
 };
 
 // Everything the game takes from outside the process: the terminal, the clock and the
@@ -46,7 +50,9 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // Sends these bytes to standard output in one write; throws OutputFailed if it cannot.
+    // Sends these bytes to standard output in one write; throws OutputFailed if it cannot,
+    // and Terminated (console/input.h) if a terminating signal interrupts a write that
+    // would otherwise wait on (a terminal stopped with Ctrl-S, a full pipe).
     virtual void write(std::string_view bytes) = 0;
 
     virtual void enterMode(TerminalMode mode) = 0;
@@ -60,6 +66,9 @@ public:
     // Whether input arrives within this many milliseconds: the rest of a key sequence
     // does, a key pressed after a lone Esc does not.
     virtual bool inputWithin(int milliseconds) = 0;
+    // The terminating signal that came (SIGINT, SIGTERM, ...), or 0 while none has. Once
+    // one has come, every wait ends at once with Wakeup::terminate.
+    virtual int terminatingSignal() const = 0;
     // Takes what has arrived; 0 at the end of input. In single-key mode, one key.
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
 

@@ -1,18 +1,22 @@
 // The host on a POSIX system: the terminal through termios, every wait in one pselect
-// that also ends for the signals that concern the screen, and the terminal given back
-// as it was found at exit, at a terminating signal and while the game is stopped.
+// that also ends for the signals that concern the screen and for the ones that end the
+// game, and the terminal given back as it was found at exit and while the game is
+// stopped. A terminating signal is only noted; the game ends by it at its next wait.
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/input.h"
 #include "console/system_error.h"
 #include "console/terminal.h"
 
@@ -29,6 +33,8 @@ volatile std::sig_atomic_t stopAsked = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t secondStarted = 0;
+// The first terminating signal that came, or 0.
+volatile std::sig_atomic_t terminatedBy = 0;
 
 constexpr char restoreColors[] = "\x1b[0m\x1b[?25h";
 constexpr int terminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -40,17 +46,33 @@ constexpr int screenSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 // timer does not.
 constexpr int secondSignal = SIGALRM;
 
-bool writeAll(int fd, const char* bytes, std::size_t size) {
+enum class Written { all, failed, interrupted };
+
+// Once a terminating signal has come, output gets a moment to take more bytes, no more.
+bool takesBytesSoon(int fd) {
+    pollfd output{fd, POLLOUT, 0};
+    return poll(&output, 1, 500) > 0 && (output.revents & POLLOUT) != 0;
+}
+
+// A write that a terminating signal interrupts is given up, and so is one that would have
+// to wait after such a signal: it could wait for ever on a terminal stopped with Ctrl-S
+// or a pipe nobody empties, and the game is to end anyway.
+// Only async-signal-safe calls: this also runs inside the signal handler.
+Written writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
+        if (terminatedBy != 0 && !takesBytesSoon(fd)) return Written::interrupted;
         const ssize_t written = ::write(fd, bytes, size);
         if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
+            if (errno != EINTR) return Written::failed;
+            if (terminatedBy != 0) return Written::interrupted;
+            continue;
         }
         bytes += written;
         size -= static_cast<std::size_t>(written);
+        // Cut short by a signal, as a blocking write only is.
+        if (size > 0 && terminatedBy != 0) return Written::interrupted;
     }
-    return true;
+    return Written::all;
 }
 
 // Only async-signal-safe calls: this also runs inside the signal handler.
@@ -60,11 +82,35 @@ void giveTerminalBack(bool onFreshLine) {
     if (onFreshLine) writeAll(STDOUT_FILENO, "\r\n", 2);
 }
 
+sigset_t signalSet(const int* first, const int* last) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int* signalNumber = first; signalNumber != last; ++signalNumber) sigaddset(&set, *signalNumber);
+    return set;
+}
+
+sigset_t terminatingSignalSet() { return signalSet(std::begin(terminatingSignals), std::end(terminatingSignals)); }
+
+// Notes the signal; the game ends by it at its next wait, or at the write it interrupted.
+// A second one means the game has not got there (a write that waits on, a loop): then the
+// terminal is given back here and the signal ends the process at once.
 extern "C" void onTerminatingSignal(int signalNumber) {
+    if (terminatedBy == 0) {
+        terminatedBy = signalNumber;
+        return;
+    }
+    if (inputIsTty) tcsetattr(STDIN_FILENO, TCSANOW, &settingsAsFound);
+    // From here on every terminating signal ends the process at once, even should the
+    // colours' reset below wait on a stopped terminal.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (const int terminating : terminatingSignals) sigaction(terminating, &byDefault, nullptr);
+    const sigset_t terminating = terminatingSignalSet();
+    sigprocmask(SIG_UNBLOCK, &terminating, nullptr);
     giveTerminalBack(true);
     // End the way the signal would have ended us, so the shell sees what happened.
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    raise(signalNumber);
 }
 
 extern "C" void onWakingSignal(int signalNumber) {
@@ -74,12 +120,7 @@ extern "C" void onWakingSignal(int signalNumber) {
     if (signalNumber == secondSignal) secondStarted = 1;
 }
 
-sigset_t screenSignalSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signalNumber : screenSignals) sigaddset(&set, signalNumber);
-    return set;
-}
+sigset_t screenSignalSet() { return signalSet(std::begin(screenSignals), std::end(screenSignals)); }
 
 // Sets the alarm for the next whole second of the clock, or, with false, takes it off.
 void setSecondAlarm(bool on) {
@@ -96,13 +137,16 @@ void setSecondAlarm(bool on) {
 
 // Handles the signal, unless whoever started us (nohup, a shell without job control)
 // had it ignored: then it stays ignored.
-void handle(int signalNumber, void (*handler)(int), bool evenIfIgnored = false) {
+// While the handler runs, the signals of `blockedMeanwhile` wait (none when it is null).
+void handle(int signalNumber, void (*handler)(int), bool evenIfIgnored = false,
+            const sigset_t* blockedMeanwhile = nullptr) {
     struct sigaction before {};
     sigaction(signalNumber, nullptr, &before);
     if (before.sa_handler == SIG_IGN && !evenIfIgnored) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    if (blockedMeanwhile != nullptr) action.sa_mask = *blockedMeanwhile;
     sigaction(signalNumber, &action, nullptr);
 }
 
@@ -161,7 +205,17 @@ public:
         sigset_t blocked = screenSignalSet();
         sigaddset(&blocked, secondSignal);
         sigprocmask(SIG_BLOCK, &blocked, &maskAsFound_);
-        for (const int signalNumber : terminatingSignals) handle(signalNumber, onTerminatingSignal);
+        // One terminating signal at a time, so that the first is the one noted.
+        const sigset_t terminating = terminatingSignalSet();
+        for (const int signalNumber : terminatingSignals) {
+            handle(signalNumber, onTerminatingSignal, false, &terminating);
+        }
+        // A pipe whose reader has left is a write error (EPIPE), not a death with the
+        // terminal in the game's mode.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &pipeActionAsFound_);
         for (const int signalNumber : screenSignals) handle(signalNumber, onWakingSignal);
         handle(secondSignal, onWakingSignal, true);  // the game's own alarm, whoever ignored it
         whileWaiting_ = maskAsFound_;
@@ -177,13 +231,24 @@ public:
         stopHandling(secondSignal, onWakingSignal);
         sigprocmask(SIG_SETMASK, &maskAsFound_, nullptr);
         giveTerminalBack(false);
+        sigaction(SIGPIPE, &pipeActionAsFound_, nullptr);
     }
 
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
 
     void write(std::string_view bytes) override {
-        if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size())) throw OutputFailed{lastSystemError()};
+        switch (writeAll(STDOUT_FILENO, bytes.data(), bytes.size())) {
+            case Written::all: return;
+            case Written::interrupted: throw Terminated{terminatedBy};
+            case Written::failed: {
+                // A terminal hung up fails the write, and says so with SIGHUP: the game
+                // ends by the signal.
+                if (terminatedBy != 0) throw Terminated{terminatedBy};
+                const bool closedPipe = errno == EPIPE;
+                throw OutputFailed{lastSystemError(), closedPipe};
+            }
+        }
     }
 
     void enterMode(TerminalMode mode) override {
@@ -209,6 +274,7 @@ public:
         // The signals that concern the screen wait for the next real wait.
         return pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, &limit, nullptr) > 0;
     }
+    int terminatingSignal() const override { return terminatedBy; }
 
     std::size_t read(char* buffer, std::size_t size) override {
         for (;;) {
@@ -268,7 +334,8 @@ private:
     // Continued in the background (bg), the game waits, stopped, until it is brought to
     // the foreground: the terminal is someone else's until then.
     void takeTerminalBack() {
-        while ((inputIsTty || outputIsTty) && !inForeground()) {
+        // A terminal hung up is nobody's again: the signal that says so ends the game.
+        while ((inputIsTty || outputIsTty) && !inForeground() && terminatedBy == 0) {
             stopBy(SIGTTIN);
             // A process group nobody can bring back is not stopped; do not spin.
             if (!inForeground()) {
@@ -284,20 +351,30 @@ private:
             secondStarted = 0;
             setSecondAlarm(true);
         }
-        const Wakeup wakeup = waitForSignalOr(forInput, forTheSecond);
+        // The terminating signals wait from the look at the flags until pselect lets them
+        // in with the others, so that one that comes in between still ends the wait.
+        const sigset_t terminating = terminatingSignalSet();
+        sigset_t before;
+        sigprocmask(SIG_BLOCK, &terminating, &before);
+        Wakeup wakeup = waitForSignalOr(forInput, forTheSecond);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         if (forTheSecond && wakeup != Wakeup::tick) setSecondAlarm(false);
+        if (wakeup == Wakeup::resume) {
+            takeTerminalBack();
+            if (terminatedBy != 0) wakeup = Wakeup::terminate;
+        }
         return wakeup;
     }
 
     Wakeup waitForSignalOr(bool forInput, bool forTheSecond) {
         for (;;) {
+            if (terminatedBy != 0) return Wakeup::terminate;
             if (stopAsked) {
                 stopAsked = 0;
                 return Wakeup::suspend;
             }
             if (continued) {
                 continued = 0;
-                takeTerminalBack();
                 return Wakeup::resume;
             }
             if (resized) {
@@ -319,6 +396,7 @@ private:
 
     sigset_t maskAsFound_{};
     sigset_t whileWaiting_{};
+    struct sigaction pipeActionAsFound_ {};
     TerminalMode mode_ = TerminalMode::quiet;
 };
 

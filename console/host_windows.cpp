@@ -51,7 +51,9 @@ public:
             DWORD written = 0;
             const auto chunk = static_cast<DWORD>(bytes.size() > 65536 ? 65536 : bytes.size());
             if (!WriteFile(consoleOutput, bytes.data(), chunk, &written, nullptr) || written == 0) {
-                throw OutputFailed{lastSystemError()};
+                const DWORD error = GetLastError();
+                const bool closedPipe = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+                throw OutputFailed{lastSystemError(), closedPipe};
             }
             bytes.remove_prefix(written);
         }
@@ -74,6 +76,8 @@ public:
         }
         return Wakeup::input;
     }
+    // Ctrl-C and closing the window end the process through the console's own handler.
+    int terminatingSignal() const override { return 0; }
 
     Wakeup waitForNextSecond(bool orInput) override {
         FILETIME clock{};

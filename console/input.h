@@ -14,6 +14,12 @@ namespace fizz {
 // Thrown when standard input ends (Ctrl-D, the end of a pipe or file): the game is over.
 struct EndOfInput {};
 
+// Thrown when a terminating signal (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP) has come: the game
+// leaves the terminal tidy, then ends by that signal.
+struct Terminated {
+    int signal;
+};
+
 // The one routine that reads every number the player types. The answer is a whole line
 // holding one number, with blanks around it if need be; any other line is wiped from the
 // screen and the same question waits for a new one at the same place. On a terminal the

@@ -162,7 +162,9 @@ void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
 }
 
 void leaveOnFreshLine() {
-    if (!detail::drawing()) return;
+    // The warning that the terminal is too small is all it shows, and the cursor is on
+    // the row below it.
+    if (!detail::drawing() || state.warningRows > 0) return;
     // Below the lowest row the game drew on since it last cleared the screen; before the
     // first clear only the column is known.
     const int lowest = state.screen.lowestRowWithText();

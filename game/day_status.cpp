@@ -32,7 +32,7 @@ void drawMarketWarnings(const GameState& state) {
 }
 
 void drawGroceryStore(const GameState& state) {
-    out() << at(0, 10) << inColor(fBRIGHT_BLUE) << "____________________________________________\n";
+    out() << at(0, storeTopRow) << inColor(fBRIGHT_BLUE) << "____________________________________________\n";
     out() << "|                                           |\n";
     out() << "|               " << inColor(fYELLOW) << "GROCERY STORE" << inColor(fBRIGHT_BLUE) << "               |\n";
     out() << "|               " << inColor(fYELLOW) << "Sugar :" << inColor(fBRIGHT_TEAL) << "  $" << state.sugarPrice / 100.0
@@ -42,7 +42,7 @@ void drawGroceryStore(const GameState& state) {
     out() << "|               " << inColor(fYELLOW) << "Lemons:" << inColor(fBRIGHT_TEAL) << "  $" << state.lemonPrice / 100.0
           << inColor(fBRIGHT_BLUE) << "              |\n";
     out() << "|___________________________________________|\n";
-    for (int row = 17; row <= 20; ++row) out() << " |                                         |\n";
+    for (int row = storeTopRow + 7; row < storeBottomRow; ++row) out() << " |                                         |\n";
     out() << " |_________________________________________|\n";
 }
 

@@ -32,7 +32,7 @@ bool verdict(const GameState& state) {
 void runGame(GameResult& result) {
     GameState state;
     host().seedRandom(result.seed);
-    waitUntilLargeEnough();
+    waitUntilLargeEnough(smallestTerminal);
     welcome(state);
     clearScreen();
     state.cash = drawFromHost() % 1000 + 1000;
@@ -61,11 +61,26 @@ GameResult playGame(const GamePlan& plan) {
     result.seed = plan.seed ? *plan.seed : static_cast<std::uint32_t>(host().now());
     try {
         const PlayScope scope(plan.recorded, plan.recorder, plan.watcher);
+        // Left early, a game with an answer kept says that starting again continues it.
+        const auto sayIfKept = [&result] {
+            if (answerKept() && !result.reachedVerdict) out() << keptGameLine << '\n';
+        };
         try {
             runGame(result);
         } catch (const EndOfInput&) {
             leaveOnFreshLine();
-            if (answerKept()) out() << keptGameLine << '\n';
+            sayIfKept();
+        } catch (const Terminated&) {
+            // As at the end of input, as far as the output can still be written; then the
+            // game ends by the signal.
+            try {
+                leaveOnFreshLine();
+                sayIfKept();
+                finishOutput();
+            } catch (const OutputFailed&) {
+            } catch (const Terminated&) {
+            }
+            throw;
         }
     } catch (const RecordDisagrees&) {
         result = GameResult{};
@@ -74,6 +89,8 @@ GameResult playGame(const GamePlan& plan) {
         result.stoppedWatching = true;
     }
     finishOutput();
+    // A signal that came after the last wait ends the game all the same.
+    if (const int signal = host().terminatingSignal()) throw Terminated{signal};
     return result;
 }
 

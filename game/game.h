@@ -53,7 +53,8 @@ inline constexpr std::string_view keptGameLine = "The game is kept: start fizzwh
 
 // Plays one whole game on the current host, from the welcome to the verdict. Without a
 // seed the generator is seeded from the clock. The end of input ends the game early,
-// cleanly.
+// cleanly. A terminating signal ends it too: the cursor is left on a fresh line below
+// what was drawn, and Terminated is thrown, for the caller to end by that signal.
 GameResult playGame(const GamePlan& plan);
 inline GameResult playGame(std::optional<std::uint32_t> seed = std::nullopt) { return playGame(GamePlan{seed, {}, nullptr, nullptr}); }
 

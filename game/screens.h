@@ -2,9 +2,20 @@
 
 #include <cstdint>
 
+#include "console/host.h"
 #include "game/state.h"
 
 namespace fizz {
+
+// The day's first screen reaches lowest of all: the grocery store's box, from row 10 to
+// row 21 (the purchases are typed inside it).
+constexpr int storeTopRow = 10;
+constexpr int storeBottomRow = 21;
+
+// The smallest terminal every screen fits without scrolling: the 80 columns the screens
+// are drawn for, and rows down to the one that the line break ending the store's bottom
+// row moves the cursor to.
+constexpr TerminalSize smallestTerminal{80, storeBottomRow + 2};
 
 // The three screens of a day, in the order they are played.
 void showDayStatus(GameState& state);

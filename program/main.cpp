@@ -1,6 +1,7 @@
 // The program's entry: the command line, one game on the terminal, and its score.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/input.h"
 #include "console/system_error.h"
 #include "console/terminal.h"
 #include "game/record.h"
@@ -160,6 +162,15 @@ void watchGame(const fizz::GameFileText& game) {
     fizz::finishOutput();
 }
 
+// The game was ended by a terminating signal (Ctrl-C, SIGTERM, ...), and the terminal is
+// given back: the process ends by that signal, so that whoever started it sees so (a
+// shell reports status 128 + the signal's number).
+int endBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 128 + signal;  // only if the signal did not end the process
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +191,7 @@ int main(int argc, char** argv) {
     if (options.action == fizz::Options::Action::replay && !(toWatch = finishedGame(options))) return failed;
 
     std::vector<std::string> problems;
+    // The terminal is given back as the try block is left, whichever way.
     try {
         const auto terminal = fizz::openTerminal(options.plain);
         fizz::setHost(*terminal);
@@ -189,8 +201,11 @@ int main(int argc, char** argv) {
         } else {
             playKeptGame(options, problems);
         }
+    } catch (const fizz::Terminated& terminated) {
+        return endBySignal(terminated.signal);
     } catch (const fizz::OutputFailed& failure) {
-        complain("write error: " + failure.reason);
+        // A reader that left the pipe early wanted no more: nothing to say, as `yes | head -1`.
+        if (!failure.closedPipe) complain("write error: " + failure.reason);
         return failed;
     }
     for (const auto& problem : problems) complain(problem);

@@ -159,5 +159,25 @@ TEST(Output, WaitsInMemoryUntilFlushed) {
     EXPECT_EQ(fake.writeCalls, 1);
 }
 
+TEST(WrapWords, BreaksBetweenWordsAndCutsOnlyAWordLongerThanALine) {
+    const struct {
+        std::string_view text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"fits on one line", 80, {"fits on one line"}},
+        {"fits on one line", 16, {"fits on one line"}},
+        {"fits on one line", 15, {"fits on one", "line"}},
+        {"one two three", 7, {"one two", "three"}},
+        {"one two three", 6, {"one", "two", "three"}},
+        {"a longestword b", 4, {"a", "long", "estw", "ord", "b"}},
+        {"cut exactly", 3, {"cut", "exa", "ctl", "y"}},
+        {"  spaces   between ", 20, {"spaces between"}},
+        {"", 10, {}},
+        {"ab", 0, {"a", "b"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrapWords(c.text, c.width), c.lines) << c.text << " in " << c.width;
+}
+
 }  // namespace
 }  // namespace fizz

@@ -18,10 +18,13 @@ std::optional<Wakeup> FakeHost::startWaiting() {
     ++waits;
     writesAtBlock.push_back(writeCalls);
     if (atEveryWait) atEveryWait();
+    // As on a real terminal, once the signal has come every wait ends for it.
+    if (terminated_) return Wakeup::terminate;
     if (happenings.empty() || happenings.front().atWait != waits) return std::nullopt;
     const Happening happening = happenings.front();
     happenings.pop_front();
     if (happening.newSize) size = happening.newSize;
+    if (happening.what == Wakeup::terminate) terminated_ = true;
     return happening.what;
 }
 

@@ -44,6 +44,8 @@ public:
         std::optional<TerminalSize> newSize = std::nullopt;
     };
     std::deque<Happening> happenings;
+    // What a Wakeup::terminate happening reports as the signal, from then on.
+    int signalAtTerminate = 15;
     // Called at every blocking point, before the wait.
     std::function<void()> atEveryWait;
 
@@ -71,6 +73,7 @@ public:
     Wakeup waitForNextSecond(bool orInput) override;
     bool inputWithin(int) override { return false; }
     EditingKeys editingKeys() const override { return {}; }
+    int terminatingSignal() const override { return terminated_ ? signalAtTerminate : 0; }
     std::size_t read(char* buffer, std::size_t capacity) override;
     void suspend() override { ++suspends; }
     bool reportsResizes() const override { return outputTty; }
@@ -85,6 +88,7 @@ public:
 private:
     std::optional<Wakeup> startWaiting();
     bool countKeysArrived_ = false;
+    bool terminated_ = false;
 };
 
 // Runs one whole game on a fake host that plays the given lines and random numbers.

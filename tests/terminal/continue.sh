@@ -39,7 +39,8 @@ stop_game() {
     wait_for "GAME-OVER"
     # A game killed outright cannot give the terminal back; the shell's user would.
     [ "$way" = kill ] && type_line "stty sane; printf '\\033[0m\\033[?25h'"
-    [ "$way" != end-of-input ] || expect_screen_has "$kept_line"
+    # Every way but kill -9 leaves a last line that says the game is kept.
+    [ "$way" = kill ] || expect_screen_has "$kept_line"
 }
 
 expect_same_screen() {
@@ -119,6 +120,7 @@ wait_for_key_wait "Your goal was"
 keys C-c
 wait_for GAME-OVER
 expect_eq "$(score_lines "$SHARED_STATE")" 1 "Ctrl-C at the last pause: the score is kept"
+screen_shows "$kept_line" && fail "a game stopped after its verdict is said to be kept"
 launch_game
 wait_for "Welcome to the Fizzwhistleton"
 screen_shows "Continue it?" && fail "a game stopped at its last pause is offered"

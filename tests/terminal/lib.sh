@@ -22,14 +22,16 @@ trap cleanup EXIT
 tm() { tmux -L "$SOCKET" "$@"; }
 
 # A fresh shell in a window of the given size (default 80x25), without a status line,
-# on a tmux server of its own.
+# on a tmux server of its own: bash, or with `sh` as the third argument, the system's sh
+# (dash on Debian), which puts nothing right after a game and prints where the cursor is.
 start_shell() {
-    local columns=${1:-80} rows=${2:-25}
+    local columns=${1:-80} rows=${2:-25} shell="bash --norc --noprofile"
+    [ "${3:-bash}" = sh ] && shell=sh
     tm kill-server 2>/dev/null || true
     SHELLS=$((SHELLS + 1))
     SOCKET="$SOCKET_BASE-$SHELLS"
     tm -f /dev/null new-session -d -x "$columns" -y "$rows" \
-        "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$WORK XDG_STATE_HOME=$XDG_STATE_HOME PS1='$PROMPT ' bash --norc --noprofile"
+        "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$WORK XDG_STATE_HOME=$XDG_STATE_HOME PS1='$PROMPT ' $shell"
     tm set-option -g status off
     wait_for "$PROMPT"
 }
@@ -112,7 +114,7 @@ GAMES=0
 launch_game() {
     GAMES=$((GAMES + 1))
     local state=${SHARED_STATE:-$WORK/state-$GAMES}
-    type_line "stty -g > $WORK/before; clear; XDG_STATE_HOME=$state sh -c 'trap true INT TERM HUP; $GAME $*; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
+    type_line "stty -g > $WORK/before; clear; XDG_STATE_HOME=$state sh -c 'trap true INT TERM HUP QUIT; $GAME $*; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
 }
 start_game() {
     launch_game "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Output to a file, with answers from a file, is a transcript: each screen as the terminal
-# shows it when the game clears it, and the last one. Answers read from a file are shown where a terminal would
-# have echoed them, on a terminal and in a transcript alike.
+# shows it when the game clears it, and the last one. Answers read from a file are shown
+# where a terminal would have echoed them, on a terminal and in a transcript alike. A pipe
+# whose reader has left ends the game quietly.
 source "$(dirname "$0")/lib.sh"
 
 # One day: nothing bought, so nothing sold; the pauses would wait on a terminal.
@@ -75,5 +76,26 @@ wait_for_exit_line 15
 grep -q $'\e' "$WORK/piped.txt" && fail "control sequences in output to a pipe"
 grep -qx "How much would you like to earn in that time? \\$" "$WORK/piped.txt" || fail "the second question is not in the pipe"
 tail -1 "$WORK/piped.txt" | grep -qx "How many bags of sugar would you like?" || fail "the pipe does not end with the question the input ended at"
+
+# Under sh, into a pipe whose reader leaves after three lines: the next write fails, and
+# the game ends at once with the status of a write error, saying nothing (as `yes | head
+# -1` does), the terminal's settings as it found them.
+start_shell 80 25 sh
+type_line "stty -g > $WORK/before; clear; { $GAME 2> $WORK/said; echo \$? > $WORK/status; } | head -3; stty -g > $WORK/after; echo GAME-OVER"
+game_reads_or_ended() { [ -s "$WORK/status" ] || game_reads_a_number; }
+for answer in 1 0 1 2 1 1 1 1 1 1; do
+    poll_until "the game neither read nor ended" 10 game_reads_or_ended || break
+    [ -s "$WORK/status" ] && break
+    type_line "$answer"
+done
+wait_for "GAME-OVER"
+# Between the answers the terminal echoed: the three plain lines head took, and no more.
+expect_eq "$(screen | grep -v '^[0-9]*$' | head -3 | tr '\n' '|')" \
+    "Welcome to the Fizzwhistleton|How many days would you like to run the stand for?|How much would you like to earn in that time? \$|" \
+    "the lines head took"
+expect_eq "$(screen | grep -v '^[0-9]*$' | sed -n 4p)" "GAME-OVER" "what came after the lines head took"
+expect_eq "$(cat "$WORK/status")" 1 "the status when the pipe's reader has left"
+expect_eq "$(cat "$WORK/said")" "" "what the game said when the pipe's reader had left"
+cmp -s "$WORK/before" "$WORK/after" || fail "terminal settings differ after the pipe's reader left: $(cat "$WORK/before") / $(cat "$WORK/after")"
 
 finish
