@@ -86,6 +86,9 @@ play_day() {
 
 play_day "strace -ttt -qq -e trace=read,write,pselect6 -o $WORK/trace $GAME"
 KEY_BY_KEY=1 play_day "FIZZ_BENCH_STEPS=$WORK/steps FIZZ_BENCH_ECHOES=$WORK/echoes $GAME"
+# The count's figures are this run's: the next one is under strace, which wakes the game
+# at every system call.
+COUNT_CPU_UNTRACED=$COUNT_CPU COUNT_WALL_UNTRACED=$COUNT_WALL COUNT_WAKEUPS_UNTRACED=$COUNT_WAKEUPS
 # A seed whose first day takes these answers without a refusal.
 PLAYED=$REAL_GAME play_day "strace -T -qq -e trace=fdatasync -o $WORK/syncs $REAL_GAME --seed 12345"
 SYNC_MEDIAN=$(grep -o '<[0-9.]*>' "$WORK/syncs" | tr -d '<>' | sort -g |
@@ -102,7 +105,7 @@ STEPS=$(wc -l < "$WORK/steps")
 ECHO_MEDIAN=$(sort -g "$WORK/echoes" | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] * 1000 }')
 ECHO_WORST=$(sort -g "$WORK/echoes" | awk '{ worst = $1 } END { printf "%.3f", worst * 1000 }')
 ECHOES=$(wc -l < "$WORK/echoes")
-awk -v sync_median="$SYNC_MEDIAN" -v sync_worst="$SYNC_WORST" -v syncs="$SYNCS" -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES" -v cpu="$COUNT_CPU" -v wall="$COUNT_WALL" -v wakeups="$COUNT_WAKEUPS" -v worst="$WORST_DELAY" -v steps="$STEPS" '
+awk -v sync_median="$SYNC_MEDIAN" -v sync_worst="$SYNC_WORST" -v syncs="$SYNCS" -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES" -v cpu="$COUNT_CPU_UNTRACED" -v wall="$COUNT_WALL_UNTRACED" -v wakeups="$COUNT_WAKEUPS_UNTRACED" -v worst="$WORST_DELAY" -v steps="$STEPS" '
     /write\(1,/ {
         writes++
         size = $NF + 0
