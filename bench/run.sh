@@ -5,8 +5,9 @@
 # the answers typed a key at a time: how soon a typed key's echo is written after the
 # key is read, the CPU time the game uses during an 8-glass count, how often it wakes up
 # (voluntary context switches) per step of that count, and how long after the clock's
-# second changes each step is written (the game notes these moments itself). Last, the
+# second changes each step is written (the game notes these moments itself). Then the
 # game itself, which keeps every answer in its file: how long an answer waits for the disk.
+# Last, in-process: how long continuing a game of 1,000 days from its record takes.
 #
 #   bash bench/run.sh            (needs tmux and strace; builds the release preset)
 set -euo pipefail
@@ -16,7 +17,7 @@ for tool in tmux strace; do
     command -v "$tool" >/dev/null || { echo "bench needs $tool (apt-get install $tool)" >&2; exit 1; }
 done
 cmake --preset default >/dev/null
-cmake --build --preset default --target fizz_bench_game fizzwhistleton >/dev/null
+cmake --build --preset default --target fizz_bench_game fizz_bench_continue fizzwhistleton >/dev/null
 GAME=$PWD/build/default/bench/fizz_bench_game
 REAL_GAME=$PWD/build/default/fizzwhistleton
 WORK=$(mktemp -d)
@@ -105,7 +106,8 @@ STEPS=$(wc -l < "$WORK/steps")
 ECHO_MEDIAN=$(sort -g "$WORK/echoes" | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] * 1000 }')
 ECHO_WORST=$(sort -g "$WORK/echoes" | awk '{ worst = $1 } END { printf "%.3f", worst * 1000 }')
 ECHOES=$(wc -l < "$WORK/echoes")
-awk -v sync_median="$SYNC_MEDIAN" -v sync_worst="$SYNC_WORST" -v syncs="$SYNCS" -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES" -v cpu="$COUNT_CPU_UNTRACED" -v wall="$COUNT_WALL_UNTRACED" -v wakeups="$COUNT_WAKEUPS_UNTRACED" -v worst="$WORST_DELAY" -v steps="$STEPS" '
+CONTINUE_MS=$("$PWD/build/default/bench/fizz_bench_continue")
+awk -v continue_ms="$CONTINUE_MS" -v sync_median="$SYNC_MEDIAN" -v sync_worst="$SYNC_WORST" -v syncs="$SYNCS" -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES" -v cpu="$COUNT_CPU_UNTRACED" -v wall="$COUNT_WALL_UNTRACED" -v wakeups="$COUNT_WAKEUPS_UNTRACED" -v worst="$WORST_DELAY" -v steps="$STEPS" '
     /write\(1,/ {
         writes++
         size = $NF + 0
@@ -132,4 +134,5 @@ awk -v sync_median="$SYNC_MEDIAN" -v sync_worst="$SYNC_WORST" -v syncs="$SYNCS" 
         printf "%-44s %9.3f ms %10s\n", "typed key to its echo, worst", echo_worst, "< 1 ms"
         printf "%-44s %9.3f ms %10s\n", "a record waits for the disk, median of " syncs, sync_median, "-"
         printf "%-44s %9.3f ms %10s\n", "a record waits for the disk, worst", sync_worst, "-"
+        printf "%-44s %9.1f ms %10s\n", "continuing a game of 1,000 days", continue_ms, "< 1000 ms"
     }' "$WORK/trace"
