@@ -1,7 +1,10 @@
 #include "program/yes_or_no.h"
 
+#include <optional>
+
 #include "console/console.h"
 #include "console/host.h"
+#include "console/input.h"
 
 namespace fizz {
 
@@ -9,25 +12,19 @@ Reply askYesOrNo(std::string_view question) {
     out() << question << ' ';
     enterMode(TerminalMode::singleKey);
     host().dropTypedAhead();
-    Reply reply = Reply::inputEnded;
-    for (;;) {
-        awaitInput();
-        char key = 0;
-        if (host().read(&key, 1) != 1) break;
-        if (key == 'y' || key == 'Y' || key == '\r' || key == '\n') {
-            reply = Reply::yes;
-            out() << 'y';
-            break;
+    std::optional<Reply> reply;
+    try {
+        while (!reply) {
+            const Key key = readKey();
+            if (key.kind == Key::Kind::enter || key.text == "y" || key.text == "Y") reply = Reply::yes;
+            if (key.text == "n" || key.text == "N") reply = Reply::no;
         }
-        if (key == 'n' || key == 'N') {
-            reply = Reply::no;
-            out() << 'n';
-            break;
-        }
+        out() << (*reply == Reply::yes ? 'y' : 'n');
+    } catch (const EndOfInput&) {
     }
     enterMode(TerminalMode::quiet);
     out() << '\n';
-    return reply;
+    return reply.value_or(Reply::inputEnded);
 }
 
 }  // namespace fizz
