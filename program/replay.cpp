@@ -42,6 +42,8 @@ void TerminalWatcher::beat(Beat beat) {
     try {
         for (;;) {
             flushOutput();
+            // The waits here are the watcher's own: a terminating signal ends them too.
+            if (const int signal = host().terminatingSignal()) throw Terminated{signal};
             if (paused_) {
                 take(readKey());
                 continue;

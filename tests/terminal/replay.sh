@@ -50,4 +50,12 @@ wait_for_exit_line
 screen_shows "Your goal was" && fail "q did not stop watching"
 screen | grep -q '^EXIT=0$' || fail "q: not ended well"
 
+# Ctrl-C ends a replay at once, by the signal (under a shell that reports it).
+type_line "clear; sh -c 'trap true INT; XDG_STATE_HOME=$SHARED_STATE $GAME --replay; echo EXIT=\$?'"
+wait_for "How many days would you like"
+keys C-c
+wait_for_exit_line 5
+screen | grep -q '^EXIT=130$' || fail "Ctrl-C did not end the replay by its signal"
+screen_shows "Your goal was" && fail "Ctrl-C did not stop watching"
+
 finish
