@@ -17,13 +17,10 @@ std::optional<std::string> makeFoldersFor(const std::string& file);
 // left behind by a game that died.
 class LockedFile {
 public:
-    enum class Opening { existing, createNew, existingOrNew };
-    // Whether a lock another process holds is waited for, or the opening given up.
-    enum class Holder { giveUp, waitForIt };
+    enum class Opening { existing, createNew };
     // Nothing when the file cannot be opened (`problem` says why) or another process
-    // holds it and it is not waited for (`problem` left empty).
-    static std::unique_ptr<LockedFile> open(const std::string& path, Opening how, std::string& problem,
-                                            Holder held = Holder::giveUp);
+    // holds it (`problem` left empty).
+    static std::unique_ptr<LockedFile> open(const std::string& path, Opening how, std::string& problem);
     ~LockedFile();
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
@@ -34,8 +31,6 @@ public:
     std::optional<std::string> cutTo(std::uint64_t length);
     // Adds the bytes at the end and waits until they are on the disk.
     std::optional<std::string> append(std::string_view bytes);
-    // The file's last byte, or a line feed when it is empty.
-    std::optional<std::string> lastByte(char& byte);
 
     const std::string& path() const { return path_; }
 

@@ -27,10 +27,8 @@ int syncData(int fd) {
 // other opening of the file does not let it go.
 #ifdef F_OFD_SETLK
 constexpr int setLock = F_OFD_SETLK;
-constexpr int setLockAndWait = F_OFD_SETLKW;
 #else
 constexpr int setLock = F_SETLK;
-constexpr int setLockAndWait = F_SETLKW;
 #endif
 
 }  // namespace
@@ -43,10 +41,8 @@ std::optional<std::string> makeFoldersFor(const std::string& file) {
     return std::nullopt;
 }
 
-std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening how, std::string& problem, Holder held) {
-    int flags = O_RDWR | O_CLOEXEC;
-    if (how == Opening::createNew) flags |= O_CREAT | O_EXCL;
-    if (how == Opening::existingOrNew) flags |= O_CREAT;
+std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening how, std::string& problem) {
+    const int flags = O_RDWR | O_CLOEXEC | (how == Opening::createNew ? O_CREAT | O_EXCL : 0);
     const int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0) {
         problem = failure(path);
@@ -56,8 +52,7 @@ std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening ho
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     int locked = 0;
-    const int command = held == Holder::waitForIt ? setLockAndWait : setLock;
-    while ((locked = ::fcntl(fd, command, &lock)) != 0 && errno == EINTR) {
+    while ((locked = ::fcntl(fd, setLock, &lock)) != 0 && errno == EINTR) {
     }
     if (locked != 0) {
         problem = errno == EACCES || errno == EAGAIN ? std::string() : failure(path);
@@ -102,15 +97,6 @@ std::optional<std::string> LockedFile::append(std::string_view bytes) {
     while ((synced = syncData(fd)) != 0 && errno == EINTR) {
     }
     if (synced != 0) return failure(path_);
-    return std::nullopt;
-}
-
-std::optional<std::string> LockedFile::lastByte(char& byte) {
-    const int fd = static_cast<int>(handle_);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return failure(path_);
-    byte = '\n';
-    if (status.st_size > 0 && ::pread(fd, &byte, 1, status.st_size - 1) != 1) return failure(path_);
     return std::nullopt;
 }
 

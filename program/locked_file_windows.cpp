@@ -24,20 +24,18 @@ std::optional<std::string> makeFoldersFor(const std::string& file) {
     return std::nullopt;
 }
 
-std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening how, std::string& problem, Holder held) {
-    const DWORD disposition =
-        how == Opening::createNew ? CREATE_NEW : (how == Opening::existingOrNew ? OPEN_ALWAYS : OPEN_EXISTING);
+std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening how, std::string& problem) {
     // Shared for reading, writing and renaming, so that the lock alone decides who has it.
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    how == Opening::createNew ? CREATE_NEW : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         problem = failure(path);
         return nullptr;
     }
     OVERLAPPED whole{};
-    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (held == Holder::waitForIt ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
-    if (!LockFileEx(file, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
         problem = GetLastError() == ERROR_LOCK_VIOLATION ? std::string() : failure(path);
         CloseHandle(file);
         return nullptr;
@@ -76,21 +74,6 @@ std::optional<std::string> LockedFile::append(std::string_view bytes) {
     DWORD written = 0;
     if (!WriteFile(handleOf(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
         written != bytes.size() || !FlushFileBuffers(handleOf(handle_))) {
-        return failure(path_);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> LockedFile::lastByte(char& byte) {
-    byte = '\n';
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handleOf(handle_), &size)) return failure(path_);
-    if (size.QuadPart == 0) return std::nullopt;
-    LARGE_INTEGER at{};
-    at.QuadPart = size.QuadPart - 1;
-    DWORD got = 0;
-    if (!SetFilePointerEx(handleOf(handle_), at, nullptr, FILE_BEGIN) || !ReadFile(handleOf(handle_), &byte, 1, &got, nullptr) ||
-        got != 1) {
         return failure(path_);
     }
     return std::nullopt;

@@ -49,10 +49,19 @@ expect_same_screen() {
     fail "$3: the screen continued differs (text, colours or cursor)"
 }
 
+# The game has taken y once the question is gone: the screen is painted anew without it.
+offer_taken() { ! screen_shows "Continue it? (y/n)"; }
 continue_game() {
     launch_game
     wait_for "Continue it? (y/n)"
     keys y
+    poll_until "the game never took y" 20 offer_taken
+}
+# A game reading keys looks the same before and after it takes an answer: the answer's
+# line in the game file says it was taken.
+wait_until_kept() {
+    poll_until "the answer $1 was never kept" 20 \
+        sh -c "grep -qx 'answer $1' $SHARED_STATE/fizzwhistleton/games/*.game"
 }
 
 # The whole count, the income and the pause of the first day, as a game played without a
@@ -168,7 +177,7 @@ start_shell
 export SHARED_STATE="$WORK/state-no"
 launch_game
 wait_until_game_reads; type_line 2
-wait_until_game_reads
+wait_until_kept 2
 stop_game kill
 launch_game
 wait_for "Continue it? (y/n)"
@@ -192,11 +201,9 @@ start_shell
 export SHARED_STATE="$WORK/state-two"
 launch_game
 wait_until_game_reads; type_line 3
-wait_until_game_reads
+wait_until_kept 3
 stop_game kill
-launch_game
-wait_for "Continue it? (y/n)"
-keys y
+continue_game
 wait_until_game_reads
 tm new-window -d -n second "env -i PATH=/usr/bin:/bin TERM=xterm-256color HOME=$WORK XDG_STATE_HOME=$SHARED_STATE $GAME; sleep 600"
 poll_until "the second copy never welcomed" 10 sh -c "tmux -L $SOCKET capture-pane -p -t second | grep -q 'Welcome to the Fizzwhistleton'"
