@@ -4,6 +4,7 @@
 #include "console/input.h"
 #include "game/game.h"
 #include "game/record.h"
+#include "rules/numbers.h"
 
 namespace fizz {
 namespace {

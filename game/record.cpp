@@ -4,7 +4,7 @@
 #include <locale>
 #include <sstream>
 
-#include "console/input.h"
+#include "rules/numbers.h"
 
 namespace fizz {
 namespace {

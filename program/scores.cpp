@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "console/input.h"
+#include "rules/numbers.h"
 #include "game/record.h"
 #include "program/scores_file.h"
 

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/input.h"
+#include "rules/numbers.h"
 #include "support/fake_host.h"
 #include "support/screen.h"
 

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/input.h"
-#include "console/windows_console_api.h"
+#include "windows/console_api.h"
 #include "game/game.h"
 #include "support/fake_host.h"
 #include "support/games.h"

@@ -1,6 +1,6 @@
 // Files under a lock on Windows: LockFileEx, FlushFileBuffers.
 
-#include "console/windows_headers.h"
+#include "windows/headers.h"
 
 #include "console/system_error.h"
 #include "program/locked_file.h"

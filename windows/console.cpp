@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/console_state.h"
 #include "console/host.h"
-#include "console/windows_console_api.h"
+#include "windows/console_api.h"
 
 namespace fizz {
 

@@ -3,7 +3,7 @@
 // The console API calls the Windows backend makes, gathered in one place so that a test
 // can stand a console of its own in for the real one.
 
-#include "console/windows_headers.h"
+#include "windows/headers.h"
 
 namespace fizz {
 

@@ -5,7 +5,7 @@
 
 #include "console/system_error.h"
 #include "console/terminal.h"
-#include "console/windows_console_api.h"
+#include "windows/console_api.h"
 
 namespace fizz {
 namespace {

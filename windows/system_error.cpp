@@ -1,4 +1,4 @@
-#include "console/windows_headers.h"
+#include "windows/headers.h"
 
 #include "console/system_error.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "console/windows_headers.h"
+#include "windows/headers.h"
 
 #include "console/system_error.h"
 #include "program/locked_file.h"
