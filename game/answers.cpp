@@ -100,6 +100,17 @@ void verdictShown(const GameResult& result, const std::string& entry) {
     if (play.recorder) play.recorder->keepScore(result);
 }
 
+bool onDailyMarket(bool asked, const std::string& entry) {
+    if (!recordLasts()) {
+        if (asked) keep(entry);
+        return asked;
+    }
+    // Only the first entry can say so; a daily market of another date is another game.
+    if (play.next != 0 || !play.recorded[0].starts_with(entry.substr(0, entry.find(' ') + 1))) return false;
+    checkpoint(entry);
+    return true;
+}
+
 bool answerKept() { return play.kept; }
 
 bool countStepWatched() {

@@ -44,6 +44,10 @@ void checkpoint(const std::string& entry);
 // The verdict is on the screen: kept, with the score, unless the record holds it already.
 void verdictShown(const GameResult& result, const std::string& entry);
 
+// Whether the game is on the daily market, whose record entry is given: a new game when
+// it was asked for (and the record keeps it), a game played again when its record says so.
+bool onDailyMarket(bool asked, const std::string& entry);
+
 // Whether the game so far is worth continuing: an answer of it is kept.
 bool answerKept();
 

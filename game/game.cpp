@@ -29,11 +29,14 @@ bool verdict(const GameState& state) {
     return won;
 }
 
-void runGame(GameResult& result) {
+void runGame(const GamePlan& plan, GameResult& result) {
     GameState state;
     host().seedRandom(result.seed);
+    result.daily = onDailyMarket(plan.daily, dailyEntry(result.seed));
     waitUntilLargeEnough(smallestTerminal);
     welcome(state);
+    result.numDays = state.numDays;
+    result.goal = state.goal;
     clearScreen();
     state.cash = drawFromHost() % 1000 + 1000;
     result.startCash = state.cash;
@@ -42,11 +45,10 @@ void runGame(GameResult& result) {
         showDayStatus(state);
         buyAndSetPrice(state);
         runStand(state);
+        if (plan.observer) plan.observer->dayEnded(state);
     } while (state.day < state.numDays);
     result.won = verdict(state);
     result.reachedVerdict = true;
-    result.numDays = state.numDays;
-    result.goal = state.goal;
     result.finalCash = state.cash;
     verdictShown(result, verdictEntry(result.won, result.finalCash));
     pauseOrPass();
@@ -66,7 +68,7 @@ GameResult playGame(const GamePlan& plan) {
             if (answerKept() && !result.reachedVerdict) out() << keptGameLine << '\n';
         };
         try {
-            runGame(result);
+            runGame(plan, result);
         } catch (const EndOfInput&) {
             leaveOnFreshLine();
             sayIfKept();

@@ -22,6 +22,19 @@ struct GameResult {
     bool disagreed = false;
     // The watcher had seen enough.
     bool stoppedWatching = false;
+    // Played on the daily market: the seed is the date it was dealt for.
+    bool daily = false;
+};
+
+struct GameState;
+
+// Told of the game's figures as it runs, for the books of a game played again.
+class GameObserver {
+public:
+    virtual ~GameObserver() = default;
+    // A day is over: its prices, what was bought, the price of a glass, what the stock
+    // allowed, what sold, the income and the cash at its end are in the state.
+    virtual void dayEnded(const GameState& state) = 0;
 };
 
 // Where a game is kept as it is played.
@@ -46,6 +59,11 @@ struct GamePlan {
     // A finished game watched again, from its whole record: shown at this watcher's pace,
     // up to its verdict.
     Watcher* watcher = nullptr;
+    // Told of each day's figures; nothing is drawn differently for it.
+    GameObserver* observer = nullptr;
+    // A new game on the daily market: it says so in its record. A game played again from
+    // its record is on the daily market when its record says so.
+    bool daily = false;
 };
 
 // Said when the game stops early and is kept, so that starting again continues it.

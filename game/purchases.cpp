@@ -18,6 +18,7 @@ struct Item {
     std::string_view tail;   // after the amount in "to buy <amount>..."
     std::string_view retry;
     double GameState::*stock;
+    std::int32_t GameState::*bought;
     int stockRow;
     bool wipeAmountWhenBought;
 };
@@ -26,11 +27,11 @@ struct Item {
 // shaped to cover what the one before it left on the screen.
 constexpr Item itemsToBuy[] = {
     {"How many bags of sugar would you like?", &GameState::sugarPrice, " bags of sugar.",
-     "Please enter a new amount.", &GameState::sugar, 5, true},
+     "Please enter a new amount.", &GameState::sugar, &GameState::sugarBought, 5, true},
     {"How many lemons would you like to buy? ", &GameState::lemonPrice, " lemons.          ",
-     "Please enter a new amount.\n", &GameState::lemons, 3, true},
+     "Please enter a new amount.\n", &GameState::lemons, &GameState::lemonsBought, 3, true},
     {"How many litres of water would you like? ", &GameState::waterPrice, " litres of water.\n",
-     "Please enter a new amount.\n", &GameState::water, 4, false},
+     "Please enter a new amount.\n", &GameState::water, &GameState::waterBought, 4, false},
 };
 
 // Money is worked out in 64 bits: a purchase the cash cannot pay, or one whose refund
@@ -60,6 +61,7 @@ void buy(GameState& state, const Item& item) {
         out() << inColor(fBRIGHT_WHITE);
         if (item.wipeAmountWhenBought) out() << at(20, 20) << "    " << at(20, 20);
         state.*item.stock += amount;
+        state.*item.bought = amount;
         out() << at(32, item.stockRow) << state.*item.stock;
         return;
     }

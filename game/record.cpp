@@ -4,6 +4,7 @@
 #include <locale>
 #include <sstream>
 
+#include "game/daily.h"
 #include "rules/numbers.h"
 
 namespace fizz {
@@ -12,6 +13,7 @@ namespace {
 constexpr std::string_view answerKey = "answer ";
 constexpr std::string_view dayKey = "day ";
 constexpr std::string_view verdictKey = "verdict ";
+constexpr std::string_view dailyKey = "daily ";
 
 // Every number goes through the classic locale: a record reads the same everywhere.
 std::ostringstream classicStream() {
@@ -60,6 +62,8 @@ std::string verdictEntry(bool won, std::int32_t finalCash) {
     return std::string(verdictKey) + (won ? "won " : "lost ") + std::to_string(finalCash);
 }
 
+std::string dailyEntry(std::uint32_t seed) { return std::string(dailyKey) + dailyDate(seed); }
+
 Progress progressOf(std::span<const std::string> entries) {
     Progress progress;
     for (const std::string& entry : entries) {
@@ -74,6 +78,8 @@ Progress progressOf(std::span<const std::string> entries) {
             }
         } else if (entry.starts_with(verdictKey)) {
             progress.finished = true;
+        } else if (entry.starts_with(dailyKey)) {
+            progress.daily = entry.substr(dailyKey.size());
         } else if (entry == endedEntry) {
             progress.ended = true;
         }

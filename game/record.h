@@ -9,6 +9,7 @@
 namespace fizz {
 
 // The entries of a game's record, one a line, in the order the game gives them:
+//   daily 2026-12-15                    first, in a game on the daily market of that date
 //   answer 25.5                         an answer, as it was typed
 //   day 3 cash 1530 prices 12 20 735    a day begun: the cash, and the prices of sugar,
 //                                       water and lemons the game drew for it
@@ -19,6 +20,7 @@ std::string answerEntry(std::string_view typed);
 std::string dayEntry(std::int32_t day, std::int32_t cash, std::int32_t sugarPrice, std::int32_t waterPrice,
                      std::int32_t lemonPrice);
 std::string verdictEntry(bool won, std::int32_t finalCash);
+std::string dailyEntry(std::uint32_t seed);
 inline constexpr std::string_view endedEntry = "ended";
 
 // What was typed, when the entry is an answer.
@@ -32,6 +34,7 @@ struct Progress {
     std::int32_t cash = 0;                // at its start
     bool finished = false;                // it reached its verdict
     bool ended = false;                   // or the player ended it
+    std::optional<std::string> daily;     // the date of its daily market, if it is on one
 };
 Progress progressOf(std::span<const std::string> entries);
 

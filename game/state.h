@@ -18,6 +18,10 @@ struct GameState {
     std::int32_t lemonPrice = 0;
     std::int32_t waterPrice = 0;
     std::int32_t sugarPrice = 0;
+    // The amounts taken today (refused orders are not), in bags, lemons and litres.
+    std::int32_t sugarBought = 0;
+    std::int32_t lemonsBought = 0;
+    std::int32_t waterBought = 0;
     std::int32_t maxSales = 0;
     std::int32_t sales = 0;
     // Wider than the rest: a day's takings at a huge price can pass the 32-bit range.

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "game/daily.h"
 #include "game/record.h"
 #include "program/scores.h"
 #include "program/scores_file.h"
@@ -69,7 +70,7 @@ std::optional<std::string> recordScore(const GameResult& game) {
     const auto path = scoresFilePath(problem);
     if (!path) return problem;
     const ScoreRecord record{utcTimestamp(std::time(nullptr)), game.seed, game.numDays, game.goal, game.startCash,
-                             game.finalCash, game.won};
+                             game.finalCash, game.won, game.daily ? dailyDate(game.seed) : ""};
     return appendScoreLine(*path, formatRecord(record));
 }
 

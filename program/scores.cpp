@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iomanip>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "rules/numbers.h"
 #include "game/record.h"
 #include "program/scores_file.h"
+#include "program/table_text.h"
 
 namespace fizz {
 namespace {
@@ -27,15 +27,8 @@ std::ostringstream classicStream() {
     return stream;
 }
 
-std::string dollarsAndCents(double cents) {
-    auto stream = classicStream();
-    stream << std::fixed << std::setprecision(2) << cents / 100.0;
-    return stream.str();
-}
-
-bool isTimestamp(std::string_view text) {
-    // 2026-12-15T09:30:00Z
-    constexpr std::string_view shape = "dddd-dd-ddTdd:dd:ddZ";
+// Text of this shape, d standing for a digit.
+bool hasShape(std::string_view text, std::string_view shape) {
     if (text.size() != shape.size()) return false;
     for (std::size_t i = 0; i < shape.size(); ++i) {
         const bool digit = text[i] >= '0' && text[i] <= '9';
@@ -43,6 +36,8 @@ bool isTimestamp(std::string_view text) {
     }
     return true;
 }
+
+bool isTimestamp(std::string_view text) { return hasShape(text, "dddd-dd-ddTdd:dd:ddZ"); }
 
 // "key=value" with this key: the value, or nothing.
 std::optional<std::string_view> valueOf(std::string_view field, std::string_view key) {
@@ -89,14 +84,16 @@ std::string utcTimestamp(std::time_t when) {
 std::string formatRecord(const ScoreRecord& record) {
     auto stream = classicStream();
     stream << record.ended << " seed=" << record.seed << " days=" << record.days << " goal=" << exactDecimal(record.goal)
-           << " start=" << record.startCash << " final=" << record.finalCash << (record.won ? " won" : " lost") << '\n';
+           << " start=" << record.startCash << " final=" << record.finalCash << (record.won ? " won" : " lost");
+    if (!record.daily.empty()) stream << " daily=" << record.daily;
+    stream << '\n';
     return stream.str();
 }
 
 std::optional<ScoreRecord> parseRecord(std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     const auto fields = fieldsOf(line);
-    if (fields.size() != 7 || !isTimestamp(fields[0])) return std::nullopt;
+    if (fields.size() < 7 || fields.size() > 8 || !isTimestamp(fields[0])) return std::nullopt;
     const auto seed = wholeNumber<std::uint32_t>(valueOf(fields[1], "seed"));
     const auto days = wholeNumber<std::int32_t>(valueOf(fields[2], "days"));
     const auto goalText = valueOf(fields[3], "goal");
@@ -106,7 +103,14 @@ std::optional<ScoreRecord> parseRecord(std::string_view line) {
     const bool won = fields[6] == "won";
     if (!seed || !days || !goal || goal->length != goalText->size() || !start || !final) return std::nullopt;
     if (!won && fields[6] != "lost") return std::nullopt;
-    return ScoreRecord{std::string(fields[0]), *seed, *days, goal->value, *start, *final, won};
+    // A game on the daily market says so, with its date, after the result.
+    std::string daily;
+    if (fields.size() == 8) {
+        const auto date = valueOf(fields[7], "daily");
+        if (!date || !hasShape(*date, "dddd-dd-dd")) return std::nullopt;
+        daily = *date;
+    }
+    return ScoreRecord{std::string(fields[0]), *seed, *days, goal->value, *start, *final, won, daily};
 }
 
 double moneyPerDay(const ScoreRecord& record) {
@@ -141,24 +145,11 @@ std::string scoresTable(std::string_view contents, int& skipped) {
     for (const auto& game : games) {
         rows.push_back({std::to_string(rows.size()), game.ended.substr(0, 10), std::to_string(game.days),
                         dollarsAndCents(game.goal * 100), dollarsAndCents(game.finalCash),
-                        dollarsAndCents(moneyPerDay(game)), game.won ? "won" : "lost", std::to_string(game.seed)});
-    }
-    constexpr bool leftAligned[] = {false, true, false, false, false, false, true, false};
-    std::vector<std::size_t> widths(rows.front().size(), 0);
-    for (const auto& row : rows) {
-        for (std::size_t column = 0; column < row.size(); ++column) widths[column] = std::max(widths[column], row[column].size());
+                        dollarsAndCents(moneyPerDay(game)), game.won ? "won" : "lost", std::to_string(game.seed),
+                        game.daily.empty() ? "" : "daily " + game.daily});
     }
     auto table = classicStream();
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            const std::string padding(widths[column] - row[column].size(), ' ');
-            if (column > 0) line += "  ";
-            line += leftAligned[column] ? row[column] + padding : padding + row[column];
-        }
-        while (line.ends_with(' ')) line.pop_back();
-        table << line << '\n';
-    }
+    for (const auto& line : alignColumns(rows, {false, true, false, false, false, false, true, false})) table << line << '\n';
     table << played << (played == 1 ? " game" : " games") << " played, " << won << " won.\n";
     return table.str();
 }

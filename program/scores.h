@@ -11,7 +11,8 @@ namespace fizz {
 // One finished game, as the scores file keeps it: a line of the form
 //   2026-12-15T09:30:00Z seed=1765791000 days=5 goal=100 start=1234 final=2345 won
 // the moment it ended (UTC), the seed that dealt it, the days asked for, the goal in
-// dollars, the starting and final cash in cents, and whether the goal was reached.
+// dollars, the starting and final cash in cents, and whether the goal was reached; a
+// game on the daily market ends its line with the market's date, as daily=2026-12-15.
 struct ScoreRecord {
     std::string ended;
     std::uint32_t seed = 0;
@@ -20,6 +21,7 @@ struct ScoreRecord {
     std::int32_t startCash = 0;
     std::int32_t finalCash = 0;
     bool won = false;
+    std::string daily;  // the date of its daily market, or empty
 };
 
 std::string utcTimestamp(std::time_t when);

@@ -8,14 +8,15 @@ namespace fizz {
 namespace {
 
 ScoreRecord game(std::int32_t days, std::int32_t start, std::int32_t final, bool won, std::string ended = "2026-12-15T09:30:00Z") {
-    return {std::move(ended), 7, days, 20.1, start, final, won};
+    return {std::move(ended), 7, days, 20.1, start, final, won, ""};
 }
 
 TEST(ScoreRecord, ReadsBackWhatItWrites) {
     const ScoreRecord records[] = {
-        {"2026-12-15T09:30:00Z", 4294967295u, 5, 20.1, 1234, 2345, true},
-        {"1999-01-02T03:04:05Z", 0, -2147483647 - 1, 1e6, 1999, -2147483647 - 1, false},
-        {"2030-06-30T23:59:59Z", 12, 0, 0.1 + 0.2, 1000, 2147483647, true},
+        {"2026-12-15T09:30:00Z", 4294967295u, 5, 20.1, 1234, 2345, true, ""},
+        {"1999-01-02T03:04:05Z", 0, -2147483647 - 1, 1e6, 1999, -2147483647 - 1, false, ""},
+        {"2030-06-30T23:59:59Z", 12, 0, 0.1 + 0.2, 1000, 2147483647, true, ""},
+        {"2026-12-16T00:10:00Z", 20261215, 3, 50, 1500, 900, false, "2026-12-15"},
     };
     for (const auto& record : records) {
         const std::string line = formatRecord(record);
@@ -29,8 +30,11 @@ TEST(ScoreRecord, ReadsBackWhatItWrites) {
         EXPECT_EQ(back->startCash, record.startCash);
         EXPECT_EQ(back->finalCash, record.finalCash);
         EXPECT_EQ(back->won, record.won);
+        EXPECT_EQ(back->daily, record.daily);
     }
     EXPECT_EQ(formatRecord(records[0]), "2026-12-15T09:30:00Z seed=4294967295 days=5 goal=20.1 start=1234 final=2345 won\n");
+    EXPECT_EQ(formatRecord(records[3]),
+              "2026-12-16T00:10:00Z seed=20261215 days=3 goal=50 start=1500 final=900 lost daily=2026-12-15\n");
 }
 
 TEST(ScoreRecord, RefusesLinesItCannotRead) {
@@ -48,6 +52,10 @@ TEST(ScoreRecord, RefusesLinesItCannotRead) {
         "2026-12-15T09:30:00Z seed=1 goal=20 days=5 start=1000 final=2000 won",
         "2026-12-15T09:30:00Z seed=1 days=5 goal=20 start=1000 final=2000 won extra",
         "2026-12-15T09:30:00Z  seed=1 days=5 goal=20 start=1000 final=2000 won",
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=20 start=1000 final=2000 won daily=",
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=20 start=1000 final=2000 won daily=15-12-2026",
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=20 start=1000 final=2000 won weekly=2026-12-15",
+        "2026-12-15T09:30:00Z seed=1 days=5 goal=20 start=1000 final=2000 won daily=2026-12-15 extra",
     };
     for (const auto& line : lines) EXPECT_FALSE(parseRecord(line)) << '"' << line << '"';
 }
@@ -69,6 +77,21 @@ TEST(ScoresTable, RanksByMoneyMadePerDayPlayed) {
               "   4  2026-01-02     2  20.10       11.00     0.50  lost       7\n"
               "   5  2026-01-04     1  20.10       10.00    -5.00  lost       7\n"
               "5 games played, 3 won.\n");
+    EXPECT_EQ(skipped, 0);
+}
+
+TEST(ScoresTable, MarksADailyGameWithItsDateAndReadsOldLinesBeside) {
+    ScoreRecord daily = game(2, 1000, 1600, true, "2026-12-16T00:05:00Z");
+    daily.seed = 20261215;
+    daily.daily = "2026-12-15";
+    // A line written before the daily market existed, as it was.
+    const std::string file = "2026-01-01T00:00:00Z seed=7 days=5 goal=20.1 start=1000 final=1500 won\n" + formatRecord(daily);
+    int skipped = -1;
+    EXPECT_EQ(scoresTable(file, skipped),
+              "Rank  Date        Days   Goal  Final cash  Per day  Result      Seed\n"
+              "   1  2026-12-16     2  20.10       16.00     3.00  won     20261215  daily 2026-12-15\n"
+              "   2  2026-01-01     5  20.10       15.00     1.00  won            7\n"
+              "2 games played, 2 won.\n");
     EXPECT_EQ(skipped, 0);
 }
 
