@@ -145,6 +145,21 @@ std::string setAside(std::unique_ptr<KeptGame> game) {
     return (error ? path : kept).filename().string();
 }
 
+std::optional<std::string> lastPlayedGame(const std::string& folder) {
+    std::optional<std::string> last;
+    fs::file_time_type lastWritten;
+    // Newest first: of two written in the same instant, the one begun later.
+    for (const fs::path& path : gameFiles(folder)) {
+        std::error_code error;
+        const auto written = fs::last_write_time(path, error);
+        if (!error && (!last || written > lastWritten)) {
+            last = path.string();
+            lastWritten = written;
+        }
+    }
+    return last;
+}
+
 std::optional<std::string> lastFinishedGame(const std::string& folder) {
     for (const fs::path& path : gameFiles(folder)) {
         auto game = openKeptGame(path);

@@ -66,6 +66,9 @@ void endForGood(KeptGame& game);
 // look at; returns that name, without its folder.
 std::string setAside(std::unique_ptr<KeptGame> game);
 
+// The file of the game played last (the one written last), finished or not, or nothing.
+std::optional<std::string> lastPlayedGame(const std::string& folder);
+
 // The file of the newest game that reached its verdict, or nothing.
 std::optional<std::string> lastFinishedGame(const std::string& folder);
 

@@ -20,9 +20,11 @@
 #include "console/input.h"
 #include "console/system_error.h"
 #include "console/terminal.h"
+#include "game/daily.h"
 #include "game/record.h"
 #include "game/game.h"
 #include "program/kept_games.h"
+#include "program/ledger.h"
 #include "program/options.h"
 #include "program/replay.h"
 #include "program/scores.h"
@@ -64,7 +66,7 @@ int showScores() {
     std::string table = fizz::scoresTable(*contents, skipped);
     if (table != fizz::noGameRecorded) {
         if (const auto folder = fizz::gamesFolder(problem)) {
-            table += "Watch a game again: fizzwhistleton --replay " +
+            table += "Watch a game again, or see its ledger: fizzwhistleton --replay (or --ledger) " +
                      (std::filesystem::path(*folder) / "*-SEED.game").string() + "\n";
         }
     }
@@ -95,8 +97,15 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
     std::string problem;
     const auto folder = typed ? fizz::gamesFolder(problem) : std::nullopt;
     std::unique_ptr<fizz::KeptGame> kept;
-    fizz::GamePlan plan{options.seed, {}, nullptr, nullptr};
-    if (folder && !options.seed) {
+    // A new game: of the seed asked for, of the daily market, or of the clock's.
+    const auto newGame = [&options] {
+        fizz::GamePlan plan{options.seed, {}, nullptr, nullptr};
+        if (options.daily) plan.seed = fizz::dailySeed(std::time(nullptr));
+        plan.daily = options.daily;
+        return plan;
+    };
+    fizz::GamePlan plan = newGame();
+    if (folder && !plan.seed) {
         if ((kept = fizz::takeWaitingGame(*folder))) {
             switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept))) {
                 case fizz::Reply::yes: plan = {kept->header().seed, kept->entries(), kept.get(), nullptr}; break;
@@ -117,11 +126,29 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
         if (!result.disagreed) break;
         const std::string aside = fizz::setAside(std::move(kept));
         fizz::out() << "That game went another way here; kept as " << aside << ".\n";
-        plan = {options.seed, {}, nullptr, nullptr};
+        plan = newGame();
     }
     if (kept && kept->problem()) problems.push_back(*kept->problem());
     if (kept && kept->scoreProblem()) problems.push_back(*kept->scoreProblem());
     if (scoreOnly.problem) problems.push_back(*scoreOnly.problem);
+}
+
+// The game file at this path; nothing, once the reason is said, when it cannot be read or
+// is not the file of a game (of a finished one, when `finished`).
+std::optional<fizz::GameFileText> gameFileAt(const std::string& path, bool finished) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        complain(path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    auto game = fizz::parseGameFile(contents.str());
+    if (!game || (finished && !fizz::progressOf(game->entries).finished)) {
+        complain(path + (finished ? ": not the file of a finished game" : ": not the file of a game"));
+        return std::nullopt;
+    }
+    return game;
 }
 
 // The game file --replay names, or else the last game finished; nothing, once the reason
@@ -137,19 +164,47 @@ std::optional<fizz::GameFileText> finishedGame(const fizz::Options& options) {
             return std::nullopt;
         }
     }
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) {
-        complain(*path + ": " + std::strerror(errno));
-        return std::nullopt;
+    return gameFileAt(*path, true);
+}
+
+// The books of the game file --ledger names, or else of the last game played, finished
+// or not; nothing, once the reason is said, when there are none to show.
+std::optional<fizz::Ledger> keptLedger(const fizz::Options& options) {
+    std::string problem;
+    std::optional<std::string> path = options.ledgerFile;
+    if (!path) {
+        const auto folder = fizz::gamesFolder(problem);
+        if (folder) path = fizz::lastPlayedGame(*folder);
+        if (!path) {
+            complain("no game to show" + (problem.empty() ? "" : ": " + problem));
+            return std::nullopt;
+        }
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    auto game = fizz::parseGameFile(contents.str());
-    if (!game || !fizz::progressOf(game->entries).finished) {
-        complain(*path + ": not the file of a finished game");
-        return std::nullopt;
+    const auto game = gameFileAt(*path, false);
+    if (!game) return std::nullopt;
+    auto ledger = fizz::ledgerOf(*game);
+    if (!ledger) complain(*path + ": " + std::string(fizz::goesAnotherWay));
+    return ledger;
+}
+
+// On a terminal the chart in the game's colours; otherwise plain text, the chart summed
+// up in words.
+void showLedger(const fizz::Ledger& ledger) {
+    const fizz::Host& terminal = fizz::host();
+    const bool drawn = terminal.outputIsTerminal() && !terminal.plainTextOnly();
+    fizz::LedgerLook look;
+    if (drawn) look.size = terminal.terminalSize().value_or(look.size);
+    look.chart = drawn;
+    const auto lines = fizz::ledgerLines(ledger, look);
+    if (!drawn || !colorsWanted()) {
+        fizz::host().write(fizz::plainText(lines));
+        return;
     }
-    return game;
+    for (const auto& line : lines) {
+        for (const auto& run : line) fizz::out() << fizz::inColor(run.color) << run.text;
+        fizz::out() << '\n';
+    }
+    fizz::finishOutput();
 }
 
 void watchGame(const fizz::GameFileText& game) {
@@ -180,15 +235,19 @@ int main(int argc, char** argv) {
         case fizz::Options::Action::help: return print(fizz::usageText());
         case fizz::Options::Action::version: return print(fizz::versionText());
         case fizz::Options::Action::scores: return showScores();
+
         case fizz::Options::Action::refuse:
             complain(options.problem);
             std::cerr << "Try 'fizzwhistleton --help'.\n";
             return misused;
         case fizz::Options::Action::play:
-        case fizz::Options::Action::replay: break;
+        case fizz::Options::Action::replay:
+        case fizz::Options::Action::ledger: break;
     }
     std::optional<fizz::GameFileText> toWatch;
     if (options.action == fizz::Options::Action::replay && !(toWatch = finishedGame(options))) return failed;
+    std::optional<fizz::Ledger> toShow;
+    if (options.action == fizz::Options::Action::ledger && !(toShow = keptLedger(options))) return failed;
 
     std::vector<std::string> problems;
     // The terminal is given back as the try block is left, whichever way.
@@ -196,7 +255,9 @@ int main(int argc, char** argv) {
         const auto terminal = fizz::openTerminal(options.plain);
         fizz::setHost(*terminal);
         fizz::useColors(colorsWanted());
-        if (toWatch) {
+        if (toShow) {
+            showLedger(*toShow);
+        } else if (toWatch) {
             watchGame(*toWatch);
         } else {
             playKeptGame(options, problems);

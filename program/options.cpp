@@ -28,10 +28,11 @@ Options refuse(std::string problem) {
 // Which of two requests wins when both are given: asking for help beats everything.
 int precedence(Options::Action action) {
     switch (action) {
-        case Options::Action::help: return 4;
-        case Options::Action::version: return 3;
-        case Options::Action::scores: return 2;
-        case Options::Action::replay: return 1;
+        case Options::Action::help: return 5;
+        case Options::Action::version: return 4;
+        case Options::Action::scores: return 3;
+        case Options::Action::replay: return 2;
+        case Options::Action::ledger: return 1;
         default: return 0;
     }
 }
@@ -41,8 +42,8 @@ int precedence(Options::Action action) {
 Options parseOptions(std::span<const std::string_view> arguments) {
     Options options;
     bool optionsEnded = false;
-    // The file of --replay may follow it as an argument of its own, also after "--".
-    bool fileMayFollow = false;
+    // The file of --replay or --ledger may follow it as an argument of its own, also after "--".
+    std::optional<std::string>* fileMayFollow = nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--" && !optionsEnded) {
@@ -50,8 +51,8 @@ Options parseOptions(std::span<const std::string_view> arguments) {
             continue;
         }
         const bool option = !optionsEnded && argument.starts_with("-") && argument != "-";
-        if (!option && fileMayFollow && !options.replayFile) {
-            options.replayFile = std::string(argument);
+        if (!option && fileMayFollow && !*fileMayFollow) {
+            *fileMayFollow = std::string(argument);
             continue;
         }
         if (!option || (!argument.starts_with("--") && argument != "-h")) {
@@ -69,14 +70,17 @@ Options parseOptions(std::span<const std::string_view> arguments) {
             wanted = Options::Action::version;
         } else if (name == "--scores") {
             wanted = Options::Action::scores;
-        } else if (name == "--replay") {
-            wanted = Options::Action::replay;
-            fileMayFollow = true;
+        } else if (name == "--replay" || name == "--ledger") {
+            const bool replay = name == "--replay";
+            wanted = replay ? Options::Action::replay : Options::Action::ledger;
+            fileMayFollow = replay ? &options.replayFile : &options.ledgerFile;
             if (value) {
-                if (value->empty()) return refuse("option '--replay' needs a file after '='");
-                options.replayFile = std::string(*value);
+                if (value->empty()) return refuse("option '" + std::string(name) + "' needs a file after '='");
+                *fileMayFollow = std::string(*value);
                 value.reset();
             }
+        } else if (name == "--daily") {
+            options.daily = true;
         } else if (name == "--plain") {
             options.plain = true;
         } else if (name == "--seed") {
@@ -95,6 +99,8 @@ Options parseOptions(std::span<const std::string_view> arguments) {
         if (value) return refuse("option '" + std::string(name) + "' takes no value");
         if (precedence(wanted) > precedence(options.action)) options.action = wanted;
     }
+    // The daily market's seed is the date's: it cannot be another.
+    if (options.daily && options.seed) return refuse("options '--daily' and '--seed' cannot be used together");
     return options;
 }
 
@@ -105,6 +111,8 @@ std::string usageText() {
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "  --seed N         deal the game of seed N (a whole number from 0 to 4294967295)\n"
+           "  --daily          play the daily market: the seed is today's date in UTC\n"
+           "                   (20261215 on 15 December 2026), the same game for everyone\n"
            "  --plain          plain lines for a screen reader or a dumb terminal: at each\n"
            "                   question what is new, then the question; no colours, no\n"
            "                   cursor moves (also when TERM is dumb or unset, or when output\n"
@@ -113,6 +121,9 @@ std::string usageText() {
            "  --replay [FILE]  watch a finished game again, the last one without FILE;\n"
            "                   while it plays: Space pauses and goes on, + and - go faster\n"
            "                   and slower, q quits\n"
+           "  --ledger [FILE]  show a kept game day by day, the last one played without\n"
+           "                   FILE: prices, purchases, sales, income and cash, with a\n"
+           "                   chart of the cash against the goal\n"
            "  --               end of the options\n"
            "\n"
            "A game stopped before its verdict is kept, and continues at the next start.\n";

@@ -10,12 +10,16 @@ namespace fizz {
 
 // What the command line asks for.
 struct Options {
-    enum class Action { play, help, version, scores, replay, refuse };
+    enum class Action { play, help, version, scores, replay, ledger, refuse };
     Action action = Action::play;
     // The generator's seed; without one the game seeds from the clock.
     std::optional<std::uint32_t> seed;
     // With Action::replay: the game file to watch; without one, the last game finished.
     std::optional<std::string> replayFile;
+    // With Action::ledger: the game file whose books to show; without one, the last game played.
+    std::optional<std::string> ledgerFile;
+    // A game on the daily market: its seed is the date in UTC.
+    bool daily = false;
     // Plain lines instead of drawn screens: no colours, no cursor moves.
     bool plain = false;
     // With Action::refuse: what is wrong with the command line, in one line.

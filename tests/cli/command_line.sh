@@ -78,7 +78,7 @@ printf '1\n0\n0\n' | "$GAME" >/dev/null
 "$GAME" --scores >"$WORK/table"
 tail -2 "$WORK/table" | head -1 | grep -qx '24 games played, 24 won.' || fail "--scores: $(tail -2 "$WORK/table")"
 [ "$(grep -Ec ' won +[0-9]+$' "$WORK/table")" = 10 ] || fail "--scores does not show the ten best, with their seeds"
-tail -1 "$WORK/table" | grep -qxF "Watch a game again: fizzwhistleton --replay $XDG_STATE_HOME/fizzwhistleton/games/*-SEED.game" \
+tail -1 "$WORK/table" | grep -qxF "Watch a game again, or see its ledger: fizzwhistleton --replay (or --ledger) $XDG_STATE_HOME/fizzwhistleton/games/*-SEED.game" \
     || fail "--scores does not say how to watch a game: $(tail -1 "$WORK/table")"
 
 # --- A line cut short by a crash stays, and the next record goes on a line of its own;
