@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/colors.h"
+#include "console/console.h"
 #include "program/ledger.h"
 #include "program/table_text.h"
 
@@ -87,7 +88,7 @@ std::int32_t barColor(double cash, double goal) {
     return cash < 0 ? fBRIGHT_RED : fBRIGHT_TEAL;
 }
 
-std::string money(double cents) { return "$" + dollarsAndCents(cents); }
+std::string money(double cents) { return (cents < 0 ? "-$" : "$") + dollarsAndCents(std::fabs(cents)); }
 
 // A run of the same colour grows; another colour starts a new one.
 void add(StyledLine& line, std::int32_t color, std::string_view text) {
@@ -129,10 +130,14 @@ std::vector<StyledLine> cashChart(const Ledger& ledger, const LedgerLook& look) 
     const int gap = room >= 2 ? 1 : 0;
 
     std::vector<StyledLine> lines;
-    lines.push_back({{fBRIGHT_PURPLE, "Cash at each day's end, against the goal of " + money(goal) + ":"}});
+    const int textWidth = std::max(look.size.columns - 1, 1);
+    for (auto& line : wrapWords("Cash at each day's end, against the goal of " + money(goal) + ":", textWidth)) {
+        lines.push_back({{fBRIGHT_PURPLE, std::move(line)}});
+    }
     if (daysEach > 1) {
-        lines.push_back({{fBRIGHT_WHITE, "Each bar stands for " + std::to_string(daysEach) +
-                                             " days, and shows the cash at the end of the last of them."}});
+        const std::string grouped =
+            "Each bar stands for " + std::to_string(daysEach) + " days, and shows the cash at the end of the last of them.";
+        for (auto& line : wrapWords(grouped, textWidth)) lines.push_back({{fBRIGHT_WHITE, std::move(line)}});
     }
     const int summaryLines = static_cast<int>(cashSummary(ledger).size());
     // Below the plot: the days under it, the summary, and the shell's prompt.
