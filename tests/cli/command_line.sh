@@ -36,6 +36,11 @@ done <<'TABLE'
 -- --help|2|err|fizzwhistleton: unexpected argument '--help'
 --replay|1|err|fizzwhistleton: no finished game to watch
 --replay nowhere.game|1|err|fizzwhistleton: nowhere.game: No such file or directory
+--ledger|1|err|fizzwhistleton: no game to show
+--ledger nowhere.game|1|err|fizzwhistleton: nowhere.game: No such file or directory
+--ledger /dev/null|1|err|fizzwhistleton: /dev/null: not the file of a game
+--daily --seed 3|2|err|fizzwhistleton: options '--daily' and '--seed' cannot be used together
+--seed=3 --daily|2|err|fizzwhistleton: options '--daily' and '--seed' cannot be used together
 --version|0|out|fizzwhistleton 1.0.0
 --scores|0|out|No game has been recorded yet.
 --seed 1 --help|0|out|Usage: fizzwhistleton [OPTION]...
@@ -48,6 +53,8 @@ stray|2|err|fizzwhistleton: unexpected argument 'stray'
 TABLE
 "$GAME" --help | grep -q -- '--seed N' || fail "--help does not list --seed"
 "$GAME" --help | grep -q -- '--plain' || fail "--help does not list --plain"
+"$GAME" --help | grep -q -- '--ledger \[FILE\]' || fail "--help does not list --ledger"
+"$GAME" --help | grep -q -- '--daily' || fail "--help does not list --daily"
 [ ! -e "$SCORES" ] || fail "a command line that plays no game made a scores file"
 
 # --- The same seed deals the same game; another seed another.
@@ -123,6 +130,27 @@ set -e
 [ "$(cat "$WORK/err")" = "fizzwhistleton: write error: No space left on device" ] || fail "full device: $(cat "$WORK/err")"
 "$GAME" --help >/dev/full 2>"$WORK/err" && fail "--help to a full device exits 0"
 grep -q 'write error: No space left on device' "$WORK/err" || fail "--help to a full device: $(cat "$WORK/err")"
+
+# --- The daily market: the same game for everyone on the same day (in UTC), that of the
+# date's seed, and marked with its date in the scores. Played again should the day change
+# between the two games.
+rm -f "$SCORES"
+while :; do
+    today=$(date -u +%Y%m%d)
+    play --daily >"$WORK/daily1"
+    play --daily >"$WORK/daily2"
+    play --seed "$today" >"$WORK/dated"
+    [ "$(date -u +%Y%m%d)" = "$today" ] && break
+    rm -f "$SCORES"
+done
+date=${today:0:4}-${today:4:2}-${today:6:2}
+cmp -s "$WORK/daily1" "$WORK/daily2" || fail "--daily dealt two games on one day"
+cmp -s "$WORK/daily1" "$WORK/dated" || fail "--daily is not the game of seed $today"
+[ "$(grep -c " seed=$today days=1 goal=0 start=[0-9]* final=[0-9]* won daily=$date\$" "$SCORES")" = 2 ] \
+    || fail "the daily games are not marked in the scores: $(cat "$SCORES")"
+grep -q " seed=$today .* won\$" "$SCORES" || fail "the game of the date's seed was marked daily: $(cat "$SCORES")"
+"$GAME" --scores >"$WORK/table"
+[ "$(grep -c " $today  daily $date\$" "$WORK/table")" = 2 ] || fail "--scores does not mark the daily games: $(cat "$WORK/table")"
 
 # --- XDG_STATE_HOME unset: the file lives under HOME.
 rm -rf "$WORK/state" "$WORK/home"
