@@ -48,11 +48,12 @@ public:
         }
     }
     int rows() const { return rows_; }
+    // Divided first: the highest cash times the rows could pass the range of a double.
     double bottom(int row) const {
-        return row < above_ ? highest_ * (above_ - row - 1) / above_ : lowest_ * (row - above_ + 1) / (rows_ - above_);
+        return row < above_ ? highest_ / above_ * (above_ - row - 1) : lowest_ / (rows_ - above_) * (row - above_ + 1);
     }
     double top(int row) const {
-        return row < above_ ? highest_ * (above_ - row) / above_ : lowest_ * (row - above_) / (rows_ - above_);
+        return row < above_ ? highest_ / above_ * (above_ - row) : lowest_ / (rows_ - above_) * (row - above_);
     }
     // The cell of a bar of this cash on this row.
     std::string_view cell(int row, double cash) const {
@@ -61,7 +62,10 @@ public:
         if (row < above_) {
             if (cash <= low) return lowerEighths[0];
             if (cash >= high) return fullBlock;
-            return lowerEighths[static_cast<int>(std::lround((cash - low) / (high - low) * 8))];
+            double filled = (cash - low) / (high - low);
+            if (!(filled >= 0)) filled = 0;  // not a number, where the rows are beyond all measure
+            filled = std::min(filled, 1.0);
+            return lowerEighths[static_cast<int>(std::lround(filled * 8))];
         }
         if (cash >= high) return lowerEighths[0];
         if (cash <= low) return fullBlock;

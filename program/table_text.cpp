@@ -1,6 +1,7 @@
 #include "program/table_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -10,7 +11,13 @@ namespace fizz {
 std::string dollarsAndCents(double cents) {
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
-    stream << std::fixed << std::setprecision(2) << cents / 100.0;
+    // Beyond ten trillion dollars (a goal typed as 1e300) the cents say nothing, and the
+    // digits would not fit a line.
+    if (std::fabs(cents) >= 1e15) {
+        stream << std::setprecision(6) << cents / 100.0;
+    } else {
+        stream << std::fixed << std::setprecision(2) << cents / 100.0;
+    }
     return stream.str();
 }
 

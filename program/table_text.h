@@ -5,7 +5,8 @@
 
 namespace fizz {
 
-// Cents as dollars with two decimals, in the classic locale: 1530 as 15.30.
+// Cents as dollars with two decimals, in the classic locale: 1530 as 15.30; from ten
+// trillion dollars on, with six significant digits (1e+300).
 std::string dollarsAndCents(double cents);
 
 // Rows of cells as lines of text, each column as wide as its widest cell, two spaces

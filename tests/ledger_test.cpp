@@ -271,6 +271,25 @@ TEST(LedgerChart, FitsTheTerminalAndGroupsDaysWhenThereAreMoreThanColumns) {
     }
 }
 
+TEST(LedgerChart, ExtremeCashAndGoalsStillFitTheTerminal) {
+    const struct {
+        std::vector<std::int32_t> cash;
+        double goal;
+    } cases[] = {
+        {{2147483647, -2147483647 - 1, 0}, 1e300},
+        {{-2147483647 - 1, -5}, -1e300},
+        {{0, 0}, 0},
+        {{-100}, 0},
+    };
+    for (const auto& c : cases) {
+        const Ledger ledger = ledgerOfDays(static_cast<int>(c.cash.size()), [&c](int day) { return c.cash[static_cast<std::size_t>(day - 1)]; }, c.goal);
+        for (const auto& line : linesOf(plainText(cashChart(ledger, {{80, 25}, true})))) {
+            EXPECT_LT(cellsOf(line), 80u) << line;
+        }
+        for (const auto& line : cashSummary(ledger)) EXPECT_LT(line.size(), 80u) << line;
+    }
+}
+
 TEST(LedgerChart, BarsStandForTheCashAndTheGoalLineCrossesAtTheGoal) {
     // Cash $10, $20, $30, $40; goal $20; eight rows for the plot at 80x15.
     const Ledger ledger = ledgerOfDays(4, [](int day) { return 1000 * day; }, 20);
