@@ -235,7 +235,6 @@ int main(int argc, char** argv) {
         case fizz::Options::Action::help: return print(fizz::usageText());
         case fizz::Options::Action::version: return print(fizz::versionText());
         case fizz::Options::Action::scores: return showScores();
-
         case fizz::Options::Action::refuse:
             complain(options.problem);
             std::cerr << "Try 'fizzwhistleton --help'.\n";

@@ -16,6 +16,7 @@ struct OptionsCase {
     std::optional<std::uint32_t> seed;
     std::string problem;
     bool plain = false;
+    bool daily = false;
 };
 
 TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
@@ -53,6 +54,11 @@ TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
         {{"--", "--help"}, Action::refuse, {}, "unexpected argument '--help'"},
         {{"--", "--"}, Action::refuse, {}, "unexpected argument '--'"},
         {{"--help", "stray"}, Action::refuse, {}, "unexpected argument 'stray'"},
+        {{"--daily"}, Action::play, {}, "", false, true},
+        {{"--daily", "--plain"}, Action::play, {}, "", true, true},
+        {{"--daily=1"}, Action::refuse, {}, "option '--daily' takes no value"},
+        {{"--daily", "--seed", "3"}, Action::refuse, {}, "options '--daily' and '--seed' cannot be used together"},
+        {{"--seed=3", "--daily"}, Action::refuse, {}, "options '--daily' and '--seed' cannot be used together"},
     };
     for (const auto& c : cases) {
         const Options options = parseOptions(c.arguments);
@@ -63,15 +69,17 @@ TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
         if (c.action != Action::refuse) {
             EXPECT_EQ(options.seed, c.seed) << line;
             EXPECT_EQ(options.plain, c.plain) << line;
+            EXPECT_EQ(options.daily, c.daily) << line;
         }
     }
 }
 
-TEST(Options, ReplayTakesAFileOrNone) {
+TEST(Options, ReplayAndLedgerTakeAFileOrNone) {
     struct ReplayCase {
         std::vector<std::string_view> arguments;
         std::optional<std::string> file;
         std::string problem;
+        std::optional<std::string> ledgerFile = std::nullopt;
     };
     const ReplayCase cases[] = {
         {{"--replay"}, std::nullopt, ""},
@@ -82,6 +90,13 @@ TEST(Options, ReplayTakesAFileOrNone) {
         {{"--replay", "a.game", "b.game"}, std::nullopt, "unexpected argument 'b.game'"},
         {{"--replay="}, std::nullopt, "option '--replay' needs a file after '='"},
         {{"--replay", "--scores"}, std::nullopt, ""},
+        {{"--ledger"}, std::nullopt, ""},
+        {{"--ledger", "a.game"}, std::nullopt, "", "a.game"},
+        {{"--ledger=a.game", "--plain"}, std::nullopt, "", "a.game"},
+        {{"--ledger", "--", "-odd.game"}, std::nullopt, "", "-odd.game"},
+        {{"--ledger="}, std::nullopt, "option '--ledger' needs a file after '='"},
+        {{"--ledger", "a.game", "b.game"}, std::nullopt, "unexpected argument 'b.game'"},
+        {{"--replay", "a.game", "--ledger", "b.game"}, "a.game", "", "b.game"},
     };
     for (const auto& c : cases) {
         const Options options = parseOptions(c.arguments);
@@ -90,9 +105,11 @@ TEST(Options, ReplayTakesAFileOrNone) {
         EXPECT_EQ(options.problem, c.problem) << line;
         if (c.problem.empty()) {
             EXPECT_EQ(options.replayFile, c.file) << line;
+            EXPECT_EQ(options.ledgerFile, c.ledgerFile) << line;
         }
     }
     EXPECT_EQ(parseOptions(std::vector<std::string_view>{"--replay"}).action, Action::replay);
+    EXPECT_EQ(parseOptions(std::vector<std::string_view>{"--ledger", "--plain"}).action, Action::ledger);
     // Asking for the scores or the help wins, as it does over playing.
     EXPECT_EQ(parseOptions(std::vector<std::string_view>{"--replay", "--scores"}).action, Action::scores);
 }
