@@ -1,7 +1,9 @@
 // How long continuing a long game takes: a game of 1,000 days is played on a scripted
 // terminal and recorded, then continued from its record up to its last question, which
-// plays all of it again unseen and paints the screen where the record ends. Prints the
-// time of the continuation in milliseconds, the best of a few runs.
+// plays all of it again unseen and paints the screen where the record ends; then the
+// whole game's ledger, played again unseen from its file, with its chart at 200x50.
+// Prints the time of the continuation and of the ledger in milliseconds, each the best
+// of a few runs.
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,8 @@
 
 #include "console/console.h"
 #include "game/game.h"
+#include "program/game_file.h"
+#include "program/ledger.h"
 #include "support/fake_host.h"
 
 namespace {
@@ -62,6 +66,23 @@ int main() {
             return 1;
         }
     }
-    std::printf("%.3f\n", best);
+
+    std::string file = fizz::formatHeader({"1.0.0", seed, fizz::generatorName(), "2026-12-15T09:30:00Z"});
+    for (const auto& entry : record.entries) file += entry + "\n";
+    const auto game = fizz::parseGameFile(file);
+    double bestLedger = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        fizz::testing::FakeHost chance;
+        const auto start = std::chrono::steady_clock::now();
+        const auto ledger = fizz::ledgerOf(*game, &chance);
+        const auto lines = ledger ? fizz::ledgerLines(*ledger, {{200, 50}, true}) : std::vector<fizz::StyledLine>{};
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        bestLedger = std::min(bestLedger, took.count());
+        if (!ledger || ledger->days.size() != days || lines.size() < days) {
+            std::fprintf(stderr, "the ledger did not hold the game's 1,000 days\n");
+            return 1;
+        }
+    }
+    std::printf("%.3f %.3f\n", best, bestLedger);
     return 0;
 }

@@ -106,8 +106,8 @@ STEPS=$(wc -l < "$WORK/steps")
 ECHO_MEDIAN=$(sort -g "$WORK/echoes" | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] * 1000 }')
 ECHO_WORST=$(sort -g "$WORK/echoes" | awk '{ worst = $1 } END { printf "%.3f", worst * 1000 }')
 ECHOES=$(wc -l < "$WORK/echoes")
-CONTINUE_MS=$("$PWD/build/default/bench/fizz_bench_continue")
-awk -v continue_ms="$CONTINUE_MS" -v sync_median="$SYNC_MEDIAN" -v sync_worst="$SYNC_WORST" -v syncs="$SYNCS" -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES" -v cpu="$COUNT_CPU_UNTRACED" -v wall="$COUNT_WALL_UNTRACED" -v wakeups="$COUNT_WAKEUPS_UNTRACED" -v worst="$WORST_DELAY" -v steps="$STEPS" '
+read -r CONTINUE_MS LEDGER_MS <<<"$("$PWD/build/default/bench/fizz_bench_continue")"
+awk -v continue_ms="$CONTINUE_MS" -v ledger_ms="$LEDGER_MS" -v sync_median="$SYNC_MEDIAN" -v sync_worst="$SYNC_WORST" -v syncs="$SYNCS" -v echo_median="$ECHO_MEDIAN" -v echo_worst="$ECHO_WORST" -v echoes="$ECHOES" -v cpu="$COUNT_CPU_UNTRACED" -v wall="$COUNT_WALL_UNTRACED" -v wakeups="$COUNT_WAKEUPS_UNTRACED" -v worst="$WORST_DELAY" -v steps="$STEPS" '
     /write\(1,/ {
         writes++
         size = $NF + 0
@@ -135,4 +135,5 @@ awk -v continue_ms="$CONTINUE_MS" -v sync_median="$SYNC_MEDIAN" -v sync_worst="$
         printf "%-44s %9.3f ms %10s\n", "a record waits for the disk, median of " syncs, sync_median, "-"
         printf "%-44s %9.3f ms %10s\n", "a record waits for the disk, worst", sync_worst, "-"
         printf "%-44s %9.1f ms %10s\n", "continuing a game of 1,000 days", continue_ms, "< 1000 ms"
+        printf "%-44s %9.1f ms %10s\n", "the ledger of a game of 1,000 days", ledger_ms, "< 1000 ms"
     }' "$WORK/trace"
