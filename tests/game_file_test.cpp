@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -244,6 +245,24 @@ TEST_F(KeptGames, TheLastFinishedGame) {
     b.reset();
     c.reset();
     EXPECT_EQ(lastFinishedGame(folder.string()), bPath);
+}
+
+TEST_F(KeptGames, TheLastGamePlayedIsTheOneWrittenLastFinishedOrNot) {
+    EXPECT_FALSE(lastPlayedGame(folder.string()));
+    auto earlier = start(1, 1'800'000'000, {"answer 1"});
+    auto later = start(2, 1'800'000'100, {"answer 1", verdictEntry(true, 5)});
+    const std::string earlierPath = earlier->path();
+    const std::string laterPath = later->path();
+    const auto now = fs::last_write_time(laterPath);
+    // The game begun first was continued, and written, after the other.
+    fs::last_write_time(laterPath, now - std::chrono::hours(2));
+    fs::last_write_time(earlierPath, now - std::chrono::hours(1));
+    EXPECT_EQ(lastPlayedGame(folder.string()), earlierPath);
+    fs::last_write_time(laterPath, now);
+    EXPECT_EQ(lastPlayedGame(folder.string()), laterPath);
+    // A game set aside is not played any more.
+    const std::string aside = setAside(std::move(later));
+    EXPECT_EQ(lastPlayedGame(folder.string()), earlierPath) << aside;
 }
 
 }  // namespace
