@@ -22,6 +22,7 @@
 #include "console/terminal.h"
 #include "game/record.h"
 #include "game/game.h"
+#include "game/screens.h"
 #include "program/kept_games.h"
 #include "program/options.h"
 #include "program/replay.h"
@@ -98,7 +99,7 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
     fizz::GamePlan plan{options.seed, {}, nullptr, nullptr};
     if (folder && !options.seed) {
         if ((kept = fizz::takeWaitingGame(*folder))) {
-            switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept))) {
+            switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept), fizz::smallestTerminal)) {
                 case fizz::Reply::yes: plan = {kept->header().seed, kept->entries(), kept.get(), nullptr}; break;
                 case fizz::Reply::no: fizz::endForGood(*kept); kept.reset(); break;
                 case fizz::Reply::inputEnded: fizz::finishOutput(); return;

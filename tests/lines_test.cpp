@@ -166,7 +166,8 @@ TEST(PlainLines, WriteEachStepOfTheCountAtItsOwnSecondAndEndThePausesLine) {
     const FakeHost fake = twoDaysOfTheExamples([&](FakeHost& game) {
         plainLines(game);
         game.atEveryWait = [&] {
-            if (game.mode != TerminalMode::quiet) return;
+            // A question or the pause waits at the end of its open line; the count, after a line.
+            if (game.mode != TerminalMode::quiet || !game.terminal.ends_with('\n')) return;
             const std::size_t lineStart = game.terminal.rfind('\n', game.terminal.size() - 2) + 1;
             shownAtEachSleep.push_back(game.terminal.substr(lineStart));
         };

@@ -42,6 +42,14 @@ Wakeup FakeHost::waitForNextSecond(bool orInput) {
     return Wakeup::tick;
 }
 
+Wakeup FakeHost::waitForInputWithin(int milliseconds) {
+    if (const auto happening = startWaiting()) return *happening;
+    ++timedWaits;
+    if (!typed.empty()) return Wakeup::input;
+    clockMillis += milliseconds;
+    return Wakeup::tick;
+}
+
 std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
     if (mode == TerminalMode::singleKey) {
         atKeyWait.push_back(terminal.size());

@@ -72,6 +72,9 @@ public:
     Wakeup waitForInput() override;
     Wakeup waitForNextSecond(bool orInput) override;
     bool inputWithin(int) override { return false; }
+    // Keys come at once, or not within the time.
+    Wakeup waitForInputWithin(int milliseconds) override;
+    int timedWaits = 0;
     EditingKeys editingKeys() const override { return {}; }
     int terminatingSignal() const override { return terminated_ ? signalAtTerminate : 0; }
     std::size_t read(char* buffer, std::size_t capacity) override;
