@@ -90,10 +90,11 @@ void wipeWarning() {
 // game, and so does a terminating signal. Over the game's screen, which is painted again afterwards, the
 // warning stands alone on a cleared screen. Before the game has drawn anything it is
 // written below what the shell left there, and wiped at the end, so that the game begins
-// where the warning began.
-void holdWhileTooSmall(TerminalSize size, bool overTheGame) {
+// where the warning began. Returns whether the game was stopped and continued meanwhile.
+bool holdWhileTooSmall(TerminalSize size, bool overTheGame) {
     const bool watchInput = host().inputIsTerminal() && !console().inputEnded;
     bool clearFirst = overTheGame;
+    bool continued = false;
     for (;;) {
         const std::vector<std::string> lines = sizeWarning(size);
         showWarning(lines, clearFirst);
@@ -113,6 +114,7 @@ void holdWhileTooSmall(TerminalSize size, bool overTheGame) {
         }
         // Continued after something else stopped the game, the warning may be anywhere.
         const bool warningLost = event == Wakeup::resume;
+        continued = continued || event == Wakeup::suspend || warningLost;
         const auto now = host().terminalSize();
         if (!now || largeEnough(*now)) {
             // Over the game, the screen is painted again anyway.
@@ -131,6 +133,7 @@ void holdWhileTooSmall(TerminalSize size, bool overTheGame) {
     }
     console().warningRows = 0;
     fitScreenToTerminal();
+    return continued;
 }
 
 // The lines asked on stay below the shell's output. Through a change of size they are
@@ -148,7 +151,7 @@ void askAgainInPlace(bool continued) {
             if (cursor.column != 0) ++rowsUp;
             detail::appendControl(detail::leaveFrame());
         }
-        holdWhileTooSmall(*size, false);
+        if (holdWhileTooSmall(*size, false)) rowsUp = 0;
     }
     fitScreenToTerminal();
     host().enterMode(state.mode);

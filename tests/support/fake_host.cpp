@@ -44,7 +44,6 @@ Wakeup FakeHost::waitForNextSecond(bool orInput) {
 
 Wakeup FakeHost::waitForInputWithin(int milliseconds) {
     if (const auto happening = startWaiting()) return *happening;
-    ++timedWaits;
     if (!typed.empty()) return Wakeup::input;
     clockMillis += milliseconds;
     return Wakeup::tick;
@@ -57,6 +56,10 @@ std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
         if (keysToPress <= 0 || capacity == 0) return 0;
         --keysToPress;
         buffer[0] = 'k';
+        if (!keysPressed.empty()) {
+            buffer[0] = keysPressed.front();
+            keysPressed.pop_front();
+        }
         return 1;
     }
     beforeRead.push_back(terminal.size());
