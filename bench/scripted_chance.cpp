@@ -51,6 +51,7 @@ public:
     fizz::Wakeup waitForInput() override { return terminal_.waitForInput(); }
     fizz::Wakeup waitForNextSecond(bool orInput) override { return terminal_.waitForNextSecond(orInput); }
     bool inputWithin(int milliseconds) override { return terminal_.inputWithin(milliseconds); }
+    fizz::Wakeup waitForInputWithin(int milliseconds) override { return terminal_.waitForInputWithin(milliseconds); }
     fizz::EditingKeys editingKeys() const override { return terminal_.editingKeys(); }
     int terminatingSignal() const override { return terminal_.terminatingSignal(); }
     std::size_t read(char* buffer, std::size_t size) override {

@@ -90,10 +90,11 @@ void wipeWarning() {
 // game, and so does a terminating signal. Over the game's screen, which is painted again afterwards, the
 // warning stands alone on a cleared screen. Before the game has drawn anything it is
 // written below what the shell left there, and wiped at the end, so that the game begins
-// where the warning began.
-void holdWhileTooSmall(TerminalSize size, bool overTheGame) {
+// where the warning began. Returns whether the game was stopped and continued meanwhile.
+bool holdWhileTooSmall(TerminalSize size, bool overTheGame) {
     const bool watchInput = host().inputIsTerminal() && !console().inputEnded;
     bool clearFirst = overTheGame;
+    bool continued = false;
     for (;;) {
         const std::vector<std::string> lines = sizeWarning(size);
         showWarning(lines, clearFirst);
@@ -113,6 +114,7 @@ void holdWhileTooSmall(TerminalSize size, bool overTheGame) {
         }
         // Continued after something else stopped the game, the warning may be anywhere.
         const bool warningLost = event == Wakeup::resume;
+        continued = continued || event == Wakeup::suspend || warningLost;
         const auto now = host().terminalSize();
         if (!now || largeEnough(*now)) {
             // Over the game, the screen is painted again anyway.
@@ -131,11 +133,38 @@ void holdWhileTooSmall(TerminalSize size, bool overTheGame) {
     }
     console().warningRows = 0;
     fitScreenToTerminal();
+    return continued;
+}
+
+// The lines asked on stay below the shell's output. Through a change of size they are
+// written again in their place, which a terminal that wraps lines anew as it narrows
+// gives back as it widens; the warning, while the terminal is too small, goes on the line
+// below them and is wiped before. After a stop the shell has written below them: they
+// are written again at the cursor.
+void askAgainInPlace(bool continued) {
+    auto& state = console();
+    const auto cursor = state.screen.cursor();
+    int rowsUp = continued ? 0 : cursor.row;
+    const auto size = host().terminalSize();
+    if (size && !largeEnough(*size)) {
+        if (!continued) {
+            if (cursor.column != 0) ++rowsUp;
+            detail::appendControl(detail::leaveFrame());
+        }
+        if (holdWhileTooSmall(*size, false)) rowsUp = 0;
+    }
+    fitScreenToTerminal();
+    host().enterMode(state.mode);
+    detail::appendControl(detail::rewriteLinesFrame(rowsUp));
 }
 
 // After a stop, or a change of size: the screen as it was, or the warning first.
-void afterTerminalChanged() {
+void afterTerminalChanged(bool continued) {
     auto& state = console();
+    if (state.askingOnLine && !state.anchored) {
+        askAgainInPlace(continued);
+        return;
+    }
     const auto size = host().terminalSize();
     if (size && !largeEnough(*size)) {
         holdWhileTooSmall(*size, true);
@@ -152,7 +181,7 @@ bool keepScreenThrough(Wakeup event) {
     if (event == Wakeup::terminate) endByTerminatingSignal();
     if (event == Wakeup::suspend) stopForNow();
     const bool continued = event == Wakeup::suspend || event == Wakeup::resume;
-    if ((continued || event == Wakeup::resize) && detail::drawing()) afterTerminalChanged();
+    if ((continued || event == Wakeup::resize) && detail::drawing()) afterTerminalChanged(continued);
     return continued;
 }
 
@@ -177,6 +206,14 @@ void awaitInput() {
     }
 }
 
+bool awaitInputWithin(int milliseconds) {
+    flushOutput();
+    const Wakeup event = host().waitForInputWithin(milliseconds);
+    if (event == Wakeup::input) return true;
+    keepScreenThrough(event);
+    return false;
+}
+
 bool sleepUntilNextSecond() {
     flushOutput();
     const bool watchKeys = host().inputIsTerminal() && !console().inputEnded;
@@ -192,6 +229,9 @@ void waitUntilLargeEnough(TerminalSize smallest) {
     const auto size = host().terminalSize();
     if (size && !largeEnough(*size)) holdWhileTooSmall(*size, false);
 }
+
+AskingOnLine::AskingOnLine() { console().askingOnLine = true; }
+AskingOnLine::~AskingOnLine() { console().askingOnLine = false; }
 
 std::vector<std::string> wrapWords(std::string_view text, int width) {
     const auto lineWidth = static_cast<std::size_t>(std::max(width, 1));

@@ -116,6 +116,8 @@ void enterMode(TerminalMode mode);
 // and fg) or a change of the terminal's size is taken care of, and the screen painted
 // again as it was.
 void awaitInput();
+// The same for at most this many milliseconds; true when input has come.
+bool awaitInputWithin(int milliseconds);
 // True when the player asked, with Enter or Space, to see the end of the count now.
 bool sleepUntilNextSecond();
 // While the terminal is smaller than `smallest`, the size the game's screens need: a
@@ -123,6 +125,18 @@ bool sleepUntilNextSecond();
 // then on, whenever the terminal changes. The end of input still ends the game
 // (EndOfInput), and so does a terminating signal (Terminated).
 void waitUntilLargeEnough(TerminalSize smallest);
+
+// For as long as it lives, a question is asked on the lines at the cursor, below what the
+// shell showed, before the game draws anything: through a change of size it is written
+// again where it stands (the warning below it while the terminal is too small), after a
+// stop at the cursor, and never over a cleared screen.
+class AskingOnLine {
+public:
+    AskingOnLine();
+    ~AskingOnLine();
+    AskingOnLine(const AskingOnLine&) = delete;
+    AskingOnLine& operator=(const AskingOnLine&) = delete;
+};
 
 // Text in lines of at most `width` characters, broken between words (at spaces); a word
 // longer than a line is cut where the line ends.

@@ -2,6 +2,7 @@
 // that travel in the same buffer as the text, so their order holds without flushing at
 // each change. Output that is not a terminal gets no sequences at all.
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -129,6 +130,33 @@ std::string repaintFrame() {
     }
     const auto cursor = screen.cursor();
     frame += cursorTo(std::min(cursor.column, screen.columns() - 1), cursor.row);
+    frame += colorChange(screen.attribute());
+    return frame;
+}
+
+std::string rewriteLinesFrame(int rowsUp) {
+    auto& state = console();
+    const ScreenModel& screen = state.screen;
+    const auto cursor = screen.cursor();
+    state.appliedAttribute = unknownAttribute;
+    std::string frame = "\r";
+    if (rowsUp > 0) frame += "\x1b[" + std::to_string(rowsUp) + "A";
+    frame += "\x1b[0m\x1b[J";
+    for (int row = 0; row <= cursor.row; ++row) {
+        if (row > 0) frame += "\r\n";
+        // Up to the last character: a row written to its last column would wrap at once.
+        int end = screen.columns();
+        while (end > 0 && (screen.cell(end - 1, row).glyph == " " || screen.cell(end - 1, row).glyph.empty())) --end;
+        for (int column = 0; column < end; ++column) {
+            const ScreenModel::Cell& cell = screen.cell(column, row);
+            if (cell.glyph.empty()) continue;  // the right half of a wide character
+            frame += colorChange(cell.attribute);
+            frame += cell.glyph;
+        }
+    }
+    frame += "\r";
+    const int column = std::min(cursor.column, screen.columns() - 1);
+    if (column > 0) frame += "\x1b[" + std::to_string(column) + "C";
     frame += colorChange(screen.attribute());
     return frame;
 }

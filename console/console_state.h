@@ -77,6 +77,9 @@ struct ConsoleState {
     // While the warning that the terminal is too small is shown: the rows it takes, right
     // above the cursor.
     int warningRows = 0;
+    // A question is asked on the lines at the cursor, below what the shell showed, before
+    // the game has drawn anything (AskingOnLine).
+    bool askingOnLine = false;
 };
 
 ConsoleState& console();
@@ -117,6 +120,10 @@ std::string wipeWarningFrame(int rows);
 // The whole screen blank in the terminal's own colours, the cursor at the top-left: for
 // a warning alone on the screen, or where one was written is not known any more.
 std::string clearForWarningFrame();
+// The lines of the screen model from its top to the cursor's row, written again where
+// they stand, `rowsUp` rows above the cursor's row (0: from the cursor), and what stood
+// below them wiped; the cursor ends where the model has it. The model is unchanged.
+std::string rewriteLinesFrame(int rowsUp);
 // The terminal as the game leaves it at exit, for a while: the cursor on a fresh line
 // below the screen, the terminal's own colours, the cursor shown. The model is unchanged.
 std::string leaveFrame();

@@ -35,7 +35,7 @@ enum class TerminalMode {
 // What ends a wait.
 enum class Wakeup {
     input,      // input has arrived (or its end)
-    tick,       // the clock's seconds count has moved on
+    tick,       // the clock's seconds count has moved on, or the time of a timed wait is up
     suspend,    // the player asked the game to stop for now (Ctrl-Z)
     resume,     // the game was continued after something else stopped it
     resize,     // the terminal changed size
@@ -66,6 +66,9 @@ public:
     // Whether input arrives within this many milliseconds: the rest of a key sequence
     // does, a key pressed after a lone Esc does not.
     virtual bool inputWithin(int milliseconds) = 0;
+    // A wait of at most this many milliseconds that ends, as the others do, for input and
+    // for whatever concerns the screen; Wakeup::tick when the time is up.
+    virtual Wakeup waitForInputWithin(int milliseconds) = 0;
     // The terminating signal that came (SIGINT, SIGTERM, ...), or 0 while none has. Once
     // one has come, every wait ends at once with Wakeup::terminate.
     virtual int terminatingSignal() const = 0;

@@ -45,14 +45,22 @@ void ringBell() {
     if (detail::drawing()) detail::appendControl("\a");
 }
 
-// The game shows and edits the answer when it draws on the terminal the player types
-// at; otherwise the terminal's own line editing, or a file, gives whole lines.
-bool gameEditsAnswers() { return host().inputIsTerminal() && detail::drawing(); }
+// The game shows and edits the answer when the player types at the terminal it writes
+// to: drawn in place, or in plain lines after its question, so that keys typed ahead or
+// pasted are shown with the question they answer, not all at once under the first.
+// Otherwise the terminal's own line editing, or a file, gives whole lines.
+bool gameEditsAnswers() {
+    return host().inputIsTerminal() && (detail::drawing() || (detail::plainLines() && host().outputIsTerminal()));
+}
 
 // One answer typed on the terminal, key by key, until Enter.
 std::string editAnswer(AnswerOnScreen& answer) {
+    const bool inLine = detail::plainLines();
+    if (inLine) detail::writeNews(console());
     for (;;) {
+        const std::string before = inLine ? answer.text() : std::string();
         const Key key = readKey();
+        if (inLine && key.kind == Key::Kind::enter) detail::endTypedAnswer(console());
         switch (key.kind) {
             case Key::Kind::character:
                 if (!answer.add(key.text)) ringBell();
@@ -64,9 +72,12 @@ std::string editAnswer(AnswerOnScreen& answer) {
             case Key::Kind::endOfInput:
                 if (answer.empty()) throw EndOfInput{};
                 break;
-            case Key::Kind::repaint: detail::appendControl(detail::repaintFrame()); break;
+            case Key::Kind::repaint:
+                if (detail::drawing()) detail::appendControl(detail::repaintFrame());
+                break;
             case Key::Kind::other: break;
         }
+        if (inLine) detail::echoTyping(console(), before, answer.text());
     }
 }
 

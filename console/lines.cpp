@@ -162,6 +162,28 @@ void noteAnswer(ConsoleState& state, std::string_view line) {
     if (fromFile || state.lines.answerFollowsQuestion) state.lines.lineOpen = false;
 }
 
+void echoTyping(ConsoleState& state, std::string_view before, std::string_view now) {
+    std::size_t same = std::mismatch(before.begin(), before.end(), now.begin(), now.end()).first - before.begin();
+    // Back to the start of the character where the two part.
+    const auto continues = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+    while (same > 0 && same < before.size() && continues(before[same])) --same;
+    std::string echo;
+    for (std::size_t at = same; at < before.size();) {
+        std::size_t end = at + 1;
+        while (end < before.size() && continues(before[end])) ++end;
+        for (int cell = cellWidth(decodeCharacter(before.substr(at, end - at))); cell > 0; --cell) echo += "\b \b";
+        at = end;
+    }
+    echo += now.substr(same);
+    state.unsentOutput += echo;
+    state.lines.newsFrom = state.screen.charactersPut();
+}
+
+void endTypedAnswer(ConsoleState& state) {
+    state.lines.newsFrom = state.screen.charactersPut();
+    state.unsentOutput += closeLine(state.lines);
+}
+
 void finishLines(ConsoleState& state) {
     writeNews(state);
     state.unsentOutput += closeLine(state.lines);

@@ -39,6 +39,12 @@ void noteQuestion(ConsoleState& state, std::uint64_t firstCharacter, std::string
 // A whole line answering the question was put on the screen model: it is no news, and
 // it follows its question, echoed by the terminal or, from a file, written here.
 void noteAnswer(ConsoleState& state, std::string_view line);
+// An answer the game shows after its question as it is typed, when it was `before` and
+// is `now`: what was taken back is erased as a terminal's own line editing erases it
+// (back, blank, back, a cell at a time), what was added follows. It is no news.
+void echoTyping(ConsoleState& state, std::string_view before, std::string_view now);
+// Enter ends the answer typed after its question, and its line.
+void endTypedAnswer(ConsoleState& state);
 // The game is over: what is new, and the last line ended.
 void finishLines(ConsoleState& state);
 // The screen is about to be cleared: what is new goes first, and what follows starts a

@@ -135,6 +135,19 @@ void setSecondAlarm(bool on) {
     setitimer(ITIMER_REAL, &alarm, nullptr);
 }
 
+// How long is left until this moment of the monotonic clock; false once it has come.
+bool timeLeft(const timespec& deadline, timespec& left) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    left.tv_sec = deadline.tv_sec - now.tv_sec;
+    left.tv_nsec = deadline.tv_nsec - now.tv_nsec;
+    if (left.tv_nsec < 0) {
+        --left.tv_sec;
+        left.tv_nsec += 1'000'000'000L;
+    }
+    return left.tv_sec > 0 || (left.tv_sec == 0 && left.tv_nsec > 0);
+}
+
 // Handles the signal, unless whoever started us (nohup, a shell without job control)
 // had it ignored: then it stays ignored.
 // While the handler runs, the signals of `blockedMeanwhile` wait (none when it is null).
@@ -265,6 +278,17 @@ public:
 
     Wakeup waitForInput() override { return waitFor(true, false); }
     Wakeup waitForNextSecond(bool orInput) override { return waitFor(orInput, true); }
+    Wakeup waitForInputWithin(int milliseconds) override {
+        timespec deadline{};
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        deadline.tv_sec += milliseconds / 1000;
+        deadline.tv_nsec += (milliseconds % 1000) * 1'000'000L;
+        if (deadline.tv_nsec >= 1'000'000'000L) {
+            ++deadline.tv_sec;
+            deadline.tv_nsec -= 1'000'000'000L;
+        }
+        return waitFor(true, false, &deadline);
+    }
 
     bool inputWithin(int milliseconds) override {
         fd_set input;
@@ -346,7 +370,9 @@ private:
         enterMode(mode_);
     }
 
-    Wakeup waitFor(bool forInput, bool forTheSecond) {
+    // Until input, a signal, the next second when asked, or the deadline (of the
+    // monotonic clock) when one is given.
+    Wakeup waitFor(bool forInput, bool forTheSecond, const timespec* deadline = nullptr) {
         if (forTheSecond) {
             secondStarted = 0;
             setSecondAlarm(true);
@@ -356,7 +382,7 @@ private:
         const sigset_t terminating = terminatingSignalSet();
         sigset_t before;
         sigprocmask(SIG_BLOCK, &terminating, &before);
-        Wakeup wakeup = waitForSignalOr(forInput, forTheSecond);
+        Wakeup wakeup = waitForSignalOr(forInput, forTheSecond, deadline);
         sigprocmask(SIG_SETMASK, &before, nullptr);
         if (forTheSecond && wakeup != Wakeup::tick) setSecondAlarm(false);
         if (wakeup == Wakeup::resume) {
@@ -366,7 +392,7 @@ private:
         return wakeup;
     }
 
-    Wakeup waitForSignalOr(bool forInput, bool forTheSecond) {
+    Wakeup waitForSignalOr(bool forInput, bool forTheSecond, const timespec* deadline) {
         for (;;) {
             if (terminatedBy != 0) return Wakeup::terminate;
             if (stopAsked) {
@@ -382,12 +408,15 @@ private:
                 return Wakeup::resize;
             }
             if (forTheSecond && secondStarted) return Wakeup::tick;
+            timespec left{};
+            if (deadline != nullptr && !timeLeft(*deadline, left)) return Wakeup::tick;
             fd_set input;
             FD_ZERO(&input);
             FD_SET(STDIN_FILENO, &input);
             const int ready = pselect(forInput ? STDIN_FILENO + 1 : 0, forInput ? &input : nullptr, nullptr, nullptr,
-                                      nullptr, &whileWaiting_);
+                                      deadline != nullptr ? &left : nullptr, &whileWaiting_);
             if (ready > 0) return Wakeup::input;
+            if (ready == 0) return Wakeup::tick;
             // A signal: the flags above say which. Anything else wrong with the input is
             // for the read to find.
             if (ready < 0 && errno != EINTR) return forInput ? Wakeup::input : Wakeup::tick;

@@ -23,6 +23,7 @@
 #include "game/daily.h"
 #include "game/record.h"
 #include "game/game.h"
+#include "game/screens.h"
 #include "program/kept_games.h"
 #include "program/ledger.h"
 #include "program/options.h"
@@ -107,7 +108,7 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
     fizz::GamePlan plan = newGame();
     if (folder && !plan.seed) {
         if ((kept = fizz::takeWaitingGame(*folder))) {
-            switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept))) {
+            switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept), fizz::smallestTerminal)) {
                 case fizz::Reply::yes: plan = {kept->header().seed, kept->entries(), kept.get(), nullptr}; break;
                 case fizz::Reply::no: fizz::endForGood(*kept); kept.reset(); break;
                 case fizz::Reply::inputEnded: fizz::finishOutput(); return;

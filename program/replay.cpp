@@ -41,16 +41,15 @@ void TerminalWatcher::beat(Beat beat) {
     const auto until = Clock::now() + wanted;
     try {
         for (;;) {
-            flushOutput();
-            // The waits here are the watcher's own: a terminating signal ends them too.
-            if (const int signal = host().terminatingSignal()) throw Terminated{signal};
             if (paused_) {
                 take(readKey());
                 continue;
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
             if (left.count() <= 0) return;
-            if (host().inputWithin(static_cast<int>(left.count()))) take(readKey());
+            // A wait like the game's own: Ctrl-Z, a new size and a terminating signal are
+            // taken care of in it, and the time left is measured again after it.
+            if (awaitInputWithin(static_cast<int>(left.count()))) take(readKey());
         }
     } catch (const EndOfInput&) {
         throw StopWatching{};

@@ -166,7 +166,8 @@ TEST(PlainLines, WriteEachStepOfTheCountAtItsOwnSecondAndEndThePausesLine) {
     const FakeHost fake = twoDaysOfTheExamples([&](FakeHost& game) {
         plainLines(game);
         game.atEveryWait = [&] {
-            if (game.mode != TerminalMode::quiet) return;
+            // A question or the pause waits at the end of its open line; the count, after a line.
+            if (game.mode != TerminalMode::quiet || !game.terminal.ends_with('\n')) return;
             const std::size_t lineStart = game.terminal.rfind('\n', game.terminal.size() - 2) + 1;
             shownAtEachSleep.push_back(game.terminal.substr(lineStart));
         };
@@ -214,6 +215,64 @@ TEST(PlainLines, WriteEveryRefusalAndAskAgainAfterAnAnswerThrownAway) {
                   "How many lemons would you like to buy? ",
               }));
     EXPECT_TRUE(fake.terminal.ends_with("How many lemons would you like to buy? \n")) << "ended at the end of input";
+}
+
+TEST(PlainLines, ShowEachAnswerPastedOrTypedAheadAfterTheQuestionItAnswers) {
+    // All the answers in one read at the first question, a refusal, an erased key and a
+    // word taken back (Ctrl-W) among them.
+    FakeHost fake = scriptedGame({"1\n25\n5000\n0\n9\x7f" "2\nabc \x17" "1\n"}, {0, 0, 0, 0});
+    fake.plainText = true;
+    play(fake);
+    EXPECT_EQ(linesOf(fake.terminal, "Welcome", "DAY 1"), (std::vector<std::string>{
+                                                            "Welcome to the Fizzwhistleton",
+                                                            "How many days would you like to run the stand for? 1",
+                                                            "How much would you like to earn in that time? $ 25",
+                                                            "",
+                                                            "DAY 1 / 1",
+                                                        }));
+    EXPECT_EQ(linesOf(fake.terminal, "How many bags of sugar would you like? 5000", "How many litres"),
+              (std::vector<std::string>{
+                  "How many bags of sugar would you like? 5000",
+                  "You do not have enough money",
+                  "to buy 5000 bags of sugar.",
+                  "Please enter a new amount.",
+                  "How many bags of sugar would you like? 0",
+                  "Bags of Sugar: 0",
+                  "Total Cash $10",
+                  "How many lemons would you like to buy? 9\b \b2",
+                  "Number of Lemons: 2",
+                  "Total Cash $9.8",
+                  "How many litres of water would you like? abc \b \b\b \b\b \b\b \b1",
+              }));
+    EXPECT_EQ(fake.reads, 2) << "the pasted answers taken from one read";
+}
+
+TEST(PlainLines, EchoWhatWasTypedAndEraseWhatWasTakenBackCellByCell) {
+    const struct {
+        std::string before;
+        std::string now;
+        std::string echo;
+    } cases[] = {
+        {"", "1", "1"},
+        {"12", "123", "3"},
+        {"123", "12", "\b \b"},
+        {"12 34", "12 ", "\b \b\b \b"},
+        {"12", "", "\b \b\b \b"},
+        // A wide character takes two cells back; a combining mark none of its own.
+        {"1\xE4\xB8\xAD", "1", "\b \b\b \b"},
+        {"e\xCC\x81", "", "\b \b"},
+        // Two characters that share their first byte: the whole of the first is erased.
+        {"\xC3\xA9", "\xC3\xA8", "\b \b\xC3\xA8"},
+        {"same", "same", ""},
+    };
+    for (const auto& c : cases) {
+        FakeHost fake;
+        fake.plainText = true;
+        setHost(fake);
+        detail::console().unsentOutput.clear();
+        detail::echoTyping(detail::console(), c.before, c.now);
+        EXPECT_EQ(detail::console().unsentOutput, c.echo) << c.before << " -> " << c.now;
+    }
 }
 
 TEST(PlainLines, WriteEachQuestionOnItsOwnLineWhereTheAnswerIsEchoedElsewhere) {

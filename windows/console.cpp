@@ -126,6 +126,9 @@ std::string repaintFrame() {
     if (state.colorsWanted) api.setTextAttribute(hOutput, static_cast<WORD>(foregroundColor | backgroundColor));
     return "";
 }
+// The console reports no change of size and nothing stops the game, so lines asked on
+// are never written again in their place; the whole screen from the model serves.
+std::string rewriteLinesFrame(int) { return repaintFrame(); }
 std::string leaveFrame() { return ""; }
 std::string warningFrame(const std::vector<std::string>& lines) {
     std::string frame;

@@ -92,6 +92,10 @@ public:
     bool inputWithin(int milliseconds) override {
         return readsKeys() && keyWithin(static_cast<DWORD>(milliseconds));
     }
+    // Nothing stops the game or reports a new size here: only a key ends the wait early.
+    Wakeup waitForInputWithin(int milliseconds) override {
+        return inputWithin(milliseconds) ? Wakeup::input : Wakeup::tick;
+    }
 
     EditingKeys editingKeys() const override { return {}; }
 

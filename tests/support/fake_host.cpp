@@ -42,6 +42,13 @@ Wakeup FakeHost::waitForNextSecond(bool orInput) {
     return Wakeup::tick;
 }
 
+Wakeup FakeHost::waitForInputWithin(int milliseconds) {
+    if (const auto happening = startWaiting()) return *happening;
+    if (!typed.empty()) return Wakeup::input;
+    clockMillis += milliseconds;
+    return Wakeup::tick;
+}
+
 std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
     if (mode == TerminalMode::singleKey) {
         atKeyWait.push_back(terminal.size());
@@ -49,6 +56,10 @@ std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
         if (keysToPress <= 0 || capacity == 0) return 0;
         --keysToPress;
         buffer[0] = 'k';
+        if (!keysPressed.empty()) {
+            buffer[0] = keysPressed.front();
+            keysPressed.pop_front();
+        }
         return 1;
     }
     beforeRead.push_back(terminal.size());

@@ -31,6 +31,8 @@ public:
     std::optional<TerminalSize> size = TerminalSize{80, 25};
     std::int64_t clockMillis = 1'000'000'000'000;
     int keysToPress = 1'000'000;  // key presses available to pauses before input ends
+    // The keys those presses are, in order; 'k' once they run out.
+    std::deque<char> keysPressed;
     // Sleeps allowed before the host gives up on the game (SleepBudgetSpent); -1: no
     // limit. A game can rightly count up for years; a harness cannot wait that long.
     long long sleepBudget = -1;
@@ -72,6 +74,8 @@ public:
     Wakeup waitForInput() override;
     Wakeup waitForNextSecond(bool orInput) override;
     bool inputWithin(int) override { return false; }
+    // Keys come at once, or not within the time.
+    Wakeup waitForInputWithin(int milliseconds) override;
     EditingKeys editingKeys() const override { return {}; }
     int terminatingSignal() const override { return terminated_ ? signalAtTerminate : 0; }
     std::size_t read(char* buffer, std::size_t capacity) override;

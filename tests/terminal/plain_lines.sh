@@ -130,4 +130,44 @@ run_in_window xterm-256color true "$GAME --seed $seed | cat > $WORK/piped"
 play_from_prompts "$WORK/piped"
 expect_plain_game "output into a pipe" "$WORK/piped"
 
+# Answers pasted at the first question, a refusal and an erased key among them: each
+# question stands on a line of its own with the answer it takes after it, in order, as
+# when typed one at a time, and no answer is shown twice.
+pasted_answers=$'1\r25\r99999\r1\r2\r1\r5\x7f50\r'
+answered=(
+    "How many days would you like to run the stand for? 1"
+    "How much would you like to earn in that time? \$ 25"
+    "How many bags of sugar would you like? 99999"
+    "How many bags of sugar would you like? 1"
+    "How many lemons would you like to buy? 2"
+    "How many litres of water would you like? 1"
+    "Please enter the price of each glass (in cents): 50"
+)
+# What the terminal shows, the rows scrolled away included.
+everything_shown() { tm capture-pane -p -S - | sed -e 's/ *$//'; }
+paste_answers() {
+    local what=$1 shown
+    poll_until "$what: the first question never came" 20 has_questions "$WORK/log" 1 || return 0
+    keys -l "$pasted_answers"
+    wait_for "Press any key to continue" 20 || return 0
+    shown=$(everything_shown)
+    expect_eq "$(grep -E "$question_pattern" <<< "$shown" | grep -v "^Press any key")" "$(printf '%s\n' "${answered[@]}")" \
+        "$what: the questions with the answers they took"
+    grep -A2 -xF "${answered[2]}" <<< "$shown" | grep -qxF "You do not have enough money" ||
+        fail "$what: the refusal right below the answer it refused"
+    for answer in 1 25 99999 2 50; do
+        sed -n '1,/of each glass/p' <<< "$shown" | grep -qxF "$answer" && fail "$what: the answer $answer on a line of its own"
+    done
+    keys Enter
+    wait_for "Your goal was" 20 || return 0
+    keys Enter
+    poll_until "$what: the game never ended" 20 game_over || return 0
+    log_text "$WORK/log" | grep -q "^EXIT=0$" || fail "$what: exit status"
+    if grep -q $'\e' "$WORK/log"; then fail "$what: a control sequence was written"; fi
+}
+run_in_window dumb true "$GAME --seed $seed"
+paste_answers "pasted with TERM=dumb"
+run_in_window xterm-256color true "$GAME --plain --seed $seed"
+paste_answers "pasted with --plain"
+
 finish

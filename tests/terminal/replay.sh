@@ -50,6 +50,41 @@ wait_for_exit_line
 screen_shows "Your goal was" && fail "q did not stop watching"
 screen | grep -q '^EXIT=0$' || fail "q: not ended well"
 
+# Ctrl-Z stops a replay at once, with the terminal given back; fg paints it again and
+# it goes on to the verdict.
+stopped() { ps -o stat= -p "$1" | grep -q '^T'; }
+type_line "clear; XDG_STATE_HOME=$SHARED_STATE $GAME --replay; echo EXIT=\$?"
+wait_for "How many days would you like"
+pid=$(game_pid)
+keys C-z
+wait_for "Stopped" 5
+stopped "$pid" || fail "Ctrl-Z: the replay is not stopped"
+screen_shows "Your goal was" && fail "Ctrl-Z did not stop the replay at once"
+expect_eq "$(cursor_visible)" 1 "Ctrl-Z: the cursor given back"
+type_line "stty -a > $WORK/modes; echo CHECKED"
+wait_for "CHECKED"
+grep -q ' icanon' "$WORK/modes" && grep -q ' echo ' "$WORK/modes" || fail "Ctrl-Z: the terminal's modes not given back"
+type_line "clear; fg; echo EXIT=\$?"
+wait_for "Welcome to the Fizzwhistleton"
+wait_for "Your goal was" 30
+wait_for_exit_line
+screen | grep -q '^EXIT=0$' || fail "continued with fg: not ended well"
+
+# Made too small, the replay says so and waits; large enough again, it paints its screen
+# and goes on to the verdict.
+warning_shown() { screen | tr -d '\n ' | grep -qF "thisonehas$1columnsand$2rows."; }
+type_line "clear; XDG_STATE_HOME=$SHARED_STATE $GAME --replay; echo EXIT=\$?"
+wait_for "DAY 1 / 2" 20
+resize 60 20
+poll_until "no warning for 60x20 during a replay" 10 warning_shown 60 20
+screen_shows "Your goal was" && fail "the replay went on while the terminal was too small"
+resize 80 25
+painted_again() { ! screen_shows "This game needs" && screen | grep -qE "DAY [12] / 2|Sales for the day|Your goal was"; }
+poll_until "the game was not painted again after the resize" 10 painted_again
+wait_for "Your goal was" 30
+wait_for_exit_line
+screen | grep -q '^EXIT=0$' || fail "resized: not ended well"
+
 # Ctrl-C ends a replay at once, by the signal (under a shell that reports it).
 type_line "clear; sh -c 'trap true INT; XDG_STATE_HOME=$SHARED_STATE $GAME --replay; echo EXIT=\$?'"
 wait_for "How many days would you like"
