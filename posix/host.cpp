@@ -433,4 +433,10 @@ private:
 
 std::unique_ptr<Host> openTerminal(bool plainText) { return std::make_unique<PosixTerminal>(plainText); }
 
+int endBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 128 + signal;  // only if the signal did not end the process
+}
+
 }  // namespace fizz

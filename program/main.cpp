@@ -1,7 +1,6 @@
 // The program's entry: the command line, one game on the terminal, and its score.
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -218,15 +217,6 @@ void watchGame(const fizz::GameFileText& game) {
     fizz::finishOutput();
 }
 
-// The game was ended by a terminating signal (Ctrl-C, SIGTERM, ...), and the terminal is
-// given back: the process ends by that signal, so that whoever started it sees so (a
-// shell reports status 128 + the signal's number).
-int endBySignal(int signal) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return 128 + signal;  // only if the signal did not end the process
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,7 +253,7 @@ int main(int argc, char** argv) {
             playKeptGame(options, problems);
         }
     } catch (const fizz::Terminated& terminated) {
-        return endBySignal(terminated.signal);
+        return fizz::endBySignal(terminated.signal);
     } catch (const fizz::OutputFailed& failure) {
         // A reader that left the pipe early wanted no more: nothing to say, as `yes | head -1`.
         if (!failure.closedPipe) complain("write error: " + failure.reason);

@@ -125,7 +125,7 @@ start_game() {
 # is the terminal's own.
 expect_default_colors_at() {
     local text=$1 what=$2 last_color
-    last_color=$(colored_screen | sed -n "1,/$text/p" | { grep -o $'\e\\[[0-9;]*m' || true; } | tail -1 | cat -v)
+    last_color=$(colored_screen | sed -n "1,/$text/p" | sed "\$s/$text.*//" | { grep -o $'\e\\[[0-9;]*m' || true; } | tail -1 | cat -v)
     case "$last_color" in
         "" | "^[[0m" | "^[[m" | "^[[39m" | "^[[49m" | "^[[39;49m") ;;
         *) fail "$what: the shell is left in colour $last_color" ;;
