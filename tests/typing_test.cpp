@@ -57,6 +57,14 @@ TEST(DecodeKey, TakesEveryKeyWhole) {
         {"\x1b[15~", false, Kind::other, 5},
         {"\x1bOP", false, Kind::other, 3},
         {"\x1bOA", false, Kind::other, 3},
+        // With a modifier between: Shift-F1 and Ctrl-Up as some terminals send them in SS3,
+        // and what the keyboard protocols of newer terminals send for Ctrl-a.
+        {"\x1bO2P5", false, Kind::other, 4},
+        {"\x1bO5A", false, Kind::other, 4},
+        {"\x1bO1;2Q", false, Kind::other, 6},
+        {"\x1b[1;2P", false, Kind::other, 6},
+        {"\x1b[27;5;97~", false, Kind::other, 10},
+        {"\x1b[97;5u", false, Kind::other, 7},
         // rxvt's shifted and controlled keys, and the Linux console's function keys.
         {"\x1b[2$", false, Kind::other, 4},
         {"\x1b[11^", false, Kind::other, 5},
@@ -66,6 +74,8 @@ TEST(DecodeKey, TakesEveryKeyWhole) {
         {"\x1b", false, std::nullopt},
         {"\x1b[1;", false, std::nullopt},
         {"\x1bO", false, std::nullopt},
+        {"\x1bO2", false, std::nullopt},
+        {"\x1bO2", true, Kind::other, 3},
         {"\x1b[[", false, std::nullopt},
         {"\x1b", true, Kind::other, 1},
         {"\x1b[1;", true, Kind::other, 4},
@@ -73,6 +83,8 @@ TEST(DecodeKey, TakesEveryKeyWhole) {
         {"\x1b" "5", false, Kind::other, 1},
         {"\x1b\x1b[A", false, Kind::other, 1},
         {"\x1b[1\n", false, Kind::other, 3},
+        {"\x1bO2\n", false, Kind::other, 3},
+        {"\x1bO" + std::string(40, '1') + "P", false, Kind::other, 31},
         {"\x1b[" + std::string(40, '1') + "~", false, Kind::other, 31},
     };
     for (const auto& c : cases) {
@@ -118,6 +130,7 @@ TEST(EditAnswer, EditsOnTheScreenAndKeepsTheModelExact) {
         {{"99 34\x17\n"}, 99, box + "99                     |"},
         {{"1 2 \x17\x17" "3\n"}, 3, box + "3                      |"},
         {{"5\x1b[D\x1b[A\x1bOP\x1b[[B\x1b[2$6\n"}, 56, box + "56                     |"},
+        {{"5\x1bO2P\x1b[1;5A\x1bO5D", "\x1bO2", "6\n"}, 56, box + "56                     |"},
         {{"\x1b", "5\n"}, 5, box + "5                      |"},
         {{"\xe4\xb8\xad\x7f" "5\n"}, 5, box + "5                      |"},
         {{"\xe4\xb8\xad\xe4\xb8\xad\x7f\x7f" "5\n"}, 5, box + "5                      |"},
