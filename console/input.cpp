@@ -49,13 +49,23 @@ void ringBell() {
 // at; otherwise the terminal's own line editing, or a file, gives whole lines.
 bool gameEditsAnswers() { return host().inputIsTerminal() && detail::drawing(); }
 
-// One answer typed on the terminal, key by key, until Enter.
+// One answer typed on the terminal, key by key, until Enter. A run of keys refused
+// (a paste longer than the answer's room) rings the bell once, not once a key.
 std::string editAnswer(AnswerOnScreen& answer) {
+    bool refusing = false;
     for (;;) {
         const Key key = readKey();
+        const bool edits = key.kind == Key::Kind::erase || key.kind == Key::Kind::eraseWord ||
+                           key.kind == Key::Kind::eraseAnswer;
+        if (edits) refusing = false;
         switch (key.kind) {
             case Key::Kind::character:
-                if (!answer.add(key.text)) ringBell();
+                if (answer.add(key.text)) {
+                    refusing = false;
+                } else if (!refusing) {
+                    ringBell();
+                    refusing = true;
+                }
                 break;
             case Key::Kind::enter: return answer.text();
             case Key::Kind::erase: answer.eraseLast(); break;
@@ -134,11 +144,11 @@ private:
 };
 
 template <typename Number>
-TypedAnswer<Number> readNumber(std::optional<Number> (*parse)(std::string_view)) {
+TypedAnswer<Number> readNumber(std::optional<Number> (*parse)(std::string_view), int endColumn) {
     const bool editing = gameEditsAnswers();
     const TerminalLineEditing lineEditing(!editing && host().inputIsTerminal());
     for (;;) {
-        AnswerOnScreen answer;
+        AnswerOnScreen answer(endColumn);
         const std::string typed = editing ? editAnswer(answer) : showLine(answer, takeLine());
         if (const auto number = parse(typed)) {
             // Where Enter takes the cursor: the start of the next line.
@@ -153,13 +163,13 @@ TypedAnswer<Number> readNumber(std::optional<Number> (*parse)(std::string_view))
 
 }  // namespace
 
-std::int32_t readInteger() { return readNumber(integerAnswer).value; }
-double readDecimal() { return readNumber(decimalAnswer).value; }
-TypedAnswer<std::int32_t> readTypedInteger() { return readNumber(integerAnswer); }
-TypedAnswer<double> readTypedDecimal() { return readNumber(decimalAnswer); }
+std::int32_t readInteger(int endColumn) { return readNumber(integerAnswer, endColumn).value; }
+double readDecimal(int endColumn) { return readNumber(decimalAnswer, endColumn).value; }
+TypedAnswer<std::int32_t> readTypedInteger(int endColumn) { return readNumber(integerAnswer, endColumn); }
+TypedAnswer<double> readTypedDecimal(int endColumn) { return readNumber(decimalAnswer, endColumn); }
 
-void showAnswer(std::string_view typed, const std::function<void()>& afterEachKey) {
-    AnswerOnScreen answer;
+void showAnswer(std::string_view typed, int endColumn, const std::function<void()>& afterEachKey) {
+    AnswerOnScreen answer(endColumn);
     for (const char key : typed) {
         showLine(answer, Line{std::string(1, key)});
         if (afterEachKey) afterEachKey();

@@ -165,17 +165,46 @@ TEST(EditAnswer, EndsTheGameOnCtrlDWhenNothingIsTyped) {
     EXPECT_THROW(readInteger(), EndOfInput);
 }
 
-TEST(EditAnswer, NeverGrowsPastTheLastColumnOfItsRow) {
-    FakeHost fake;
-    fake.typed = {"123456789\xe4\xb8\xad\n"};
-    setHost(fake);
-    out() << at(0, 21) << "below" << at(75, 20);
-    EXPECT_EQ(readInteger(), 12345);
-    flushOutput();
-    const Screen terminal(fake.terminal);
-    EXPECT_EQ(terminal.row(20), std::string(75, ' ') + "12345");
-    EXPECT_EQ(terminal.row(21), "below") << "nothing wrapped onto the next row";
-    EXPECT_EQ(std::count(fake.terminal.begin(), fake.terminal.end(), '\a'), 5) << "a bell for each key refused";
+struct RoomCase {
+    int column;     // where the answer begins on row 20
+    int endColumn;  // what it must stay left of
+    std::vector<std::string> typed;
+    std::int32_t answer;
+    std::string row;  // row 20 once the answer is taken
+    long bells;
+};
+
+// An answer never covers the drawing around it nor wraps onto the next row; a run of
+// keys refused, however it arrives, rings the bell once, and a key taken starts a new run.
+TEST(EditAnswer, StaysInsideItsRoomAndRingsOncePerRunOfRefusedKeys) {
+    const std::string box = " |                                         |";
+    const std::string boxStart = box.substr(0, 20);
+    const std::string rowEnd = box + std::string(75 - box.size(), ' ');
+    const RoomCase cases[] = {
+        {75, toRowEnd, {"123456789\xe4\xb8\xad\n"}, 12345, rowEnd + "12345", 1},
+        {75, toRowEnd, {"1234567", "89\n"}, 12345, rowEnd + "12345", 1},
+        {75, toRowEnd, {"1234567\x7f" "89\n"}, 12348, rowEnd + "12348", 2},
+        {75, toRowEnd, {"1234567\x1b[A8\n"}, 12345, rowEnd + "12345", 1},
+        // In the box, whose side is at column 43: 23 digits are too many for a number,
+        // so the answer is wiped and asked again, and the side is still there.
+        {20, 43, {std::string(30, '9') + "\n", "7\n"}, 7, boxStart + "7                      |", 1},
+        {20, 43, {std::string(22, ' ') + "\xe4\xb8\xad" "1\n"}, 1, boxStart + std::string(22, ' ') + "1|", 1},
+        {20, 43, {std::string(21, ' ') + "\xe4\xb8\xad\n", "2\n"}, 2, boxStart + "2                      |", 0},
+    };
+    for (const auto& c : cases) {
+        FakeHost fake;
+        fake.typed.assign(c.typed.begin(), c.typed.end());
+        setHost(fake);
+        out() << at(0, 19) << box << at(0, 21) << "below" << at(0, 20) << box << at(c.column, 20);
+        const std::string what = ::testing::PrintToString(c.typed);
+        EXPECT_EQ(readInteger(c.endColumn), c.answer) << what;
+        flushOutput();
+        EXPECT_EQ(screen().rowText(20), c.row) << what;
+        EXPECT_EQ(std::count(fake.terminal.begin(), fake.terminal.end(), '\a'), c.bells) << what;
+        if (!testing::emulatorReadsUtf8()) continue;
+        const Screen terminal(fake.terminal);
+        for (int row = 19; row <= 21; ++row) EXPECT_EQ(terminal.row(row), screen().rowText(row)) << "row " << row << " after " << what;
+    }
 }
 
 TEST(EditAnswer, RefusesAWideCharacterThatWouldNotFit) {

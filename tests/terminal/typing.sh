@@ -57,8 +57,6 @@ expect_eq "$(row 4)" "How much would you like to earn in that time? \$" "the goa
 type_line 0
 wait_for "How many bags of sugar would you like?"
 wait_for_cursor "20,20"
-# What is erased is blanked in the answer's colour: the text and the cursor are as before.
-text_state() { screen; cursor; }
 empty_box=$(text_state)
 
 # Editing: erase over wide and combined characters, Ctrl-W, Ctrl-U; keys that type
