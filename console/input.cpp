@@ -191,7 +191,12 @@ Key readKey() {
             consumeInput(decoded->length);
             return decoded->key;
         }
-        if (state.unreadInput.empty()) awaitInput();
+        if (state.unreadInput.empty()) {
+            awaitInput();
+            // Keys kept while the terminal was too small: taken at once, as a read now
+            // would wait for yet another key.
+            if (!state.unreadInput.empty()) continue;
+        }
         if (!readMore() && state.unreadInput.empty()) throw EndOfInput{};
     }
 }

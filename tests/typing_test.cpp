@@ -265,6 +265,40 @@ TEST(TypedAhead, ShowsKeysTypedBeforeTheQuestionTheMomentItIsDrawn) {
     EXPECT_EQ(fake.reads, 2) << "one paste, then the end of input";
 }
 
+struct TooSmallCase {
+    std::vector<std::string> typed;  // each entry one read, all while the warning shows
+    std::int32_t answer;
+    std::string row;
+};
+
+// Keys typed while the terminal is too small answer the question, in order, the moment
+// it is large enough again: the screen is painted with them, and no other key is needed.
+TEST(TypedAhead, KeysTypedWhileTheTerminalIsTooSmallAnswerOnceItFits) {
+    const TooSmallCase cases[] = {
+        {{"1\n"}, 1, " |                  1                      |"},
+        {{"4", "2", "\x7f" "3\n"}, 43, " |                  43                     |"},
+    };
+    for (const auto& c : cases) {
+        FakeHost fake;
+        fake.typed.assign(c.typed.begin(), c.typed.end());
+        const int largeAgain = static_cast<int>(c.typed.size()) + 2;
+        // Another wait after that would end the game: the answer must not need one.
+        fake.happenings = {{1, Wakeup::resize, TerminalSize{70, 20}},
+                           {largeAgain, Wakeup::resize, TerminalSize{80, 25}},
+                           {largeAgain + 1, Wakeup::terminate}};
+        setHost(fake);
+        waitUntilLargeEnough({80, 23});
+        askInABox();
+        const std::string what = ::testing::PrintToString(c.typed);
+        EXPECT_EQ(readInteger(), c.answer) << what;
+        flushOutput();
+        EXPECT_EQ(fake.waits, largeAgain) << what;
+        const Screen terminal(fake.terminal);
+        EXPECT_EQ(terminal.row(answerRow), c.row) << what;
+        EXPECT_EQ(terminal.row(answerRow + 1), "below") << what;
+    }
+}
+
 struct CountCase {
     std::vector<std::string> typedDuringCount;
     bool hurried;
