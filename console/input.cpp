@@ -55,22 +55,17 @@ std::string editAnswer(AnswerOnScreen& answer) {
     bool refusing = false;
     for (;;) {
         const Key key = readKey();
-        const bool edits = key.kind == Key::Kind::erase || key.kind == Key::Kind::eraseWord ||
-                           key.kind == Key::Kind::eraseAnswer;
-        if (edits) refusing = false;
         switch (key.kind) {
-            case Key::Kind::character:
-                if (answer.add(key.text)) {
-                    refusing = false;
-                } else if (!refusing) {
-                    ringBell();
-                    refusing = true;
-                }
+            case Key::Kind::character: {
+                const bool taken = answer.add(key.text);
+                if (!taken && !refusing) ringBell();
+                refusing = !taken;
                 break;
+            }
             case Key::Kind::enter: return answer.text();
-            case Key::Kind::erase: answer.eraseLast(); break;
-            case Key::Kind::eraseWord: answer.eraseWord(); break;
-            case Key::Kind::eraseAnswer: answer.eraseAll(); break;
+            case Key::Kind::erase: answer.eraseLast(); refusing = false; break;
+            case Key::Kind::eraseWord: answer.eraseWord(); refusing = false; break;
+            case Key::Kind::eraseAnswer: answer.eraseAll(); refusing = false; break;
             case Key::Kind::endOfInput:
                 if (answer.empty()) throw EndOfInput{};
                 break;
