@@ -1,5 +1,7 @@
 #include "console/answer.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 
 namespace fizz {
@@ -15,7 +17,7 @@ bool AnswerOnScreen::add(std::string_view character) {
         return true;
     }
     const auto cursor = screen().cursor();
-    if (cursor.column + width > screen().columns()) return false;
+    if (cursor.column + width > std::min(screen().columns(), endColumn_)) return false;
     characters_.push_back({std::string(character), cursor});
     out() << character;
     return true;

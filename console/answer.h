@@ -10,11 +10,13 @@ namespace fizz {
 
 // An answer as it stands on the screen while it is typed: where it begins and each
 // character (with any combining marks) where it was drawn. It grows from the cursor, in
-// the colour in force, and never past the last column of its row, so no answer can
-// scroll the screen; every change goes through the game's output, so the screen model
-// follows it exactly.
+// the colour in force, and never reaches `endColumn` (a box's side) nor past the last
+// column of its row, so no answer covers the drawing around it or scrolls the screen;
+// every change goes through the game's output, so the screen model follows it exactly.
 class AnswerOnScreen {
 public:
+    explicit AnswerOnScreen(int endColumn) : endColumn_(endColumn) {}
+
     // Draws one more character at the end; false, with nothing drawn, when it would not
     // fit on the row (or is a combining mark with nothing to join).
     bool add(std::string_view character);
@@ -33,6 +35,7 @@ private:
     };
     void eraseFrom(std::size_t first);
 
+    int endColumn_;
     std::vector<Character> characters_;
 };
 

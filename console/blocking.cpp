@@ -193,6 +193,7 @@ void enterMode(TerminalMode mode) {
 }
 
 void awaitInput() {
+    const std::size_t kept = console().unreadInput.size();
     for (;;) {
         flushOutput();
         const Wakeup event = host().waitForInput();
@@ -203,6 +204,9 @@ void awaitInput() {
             host().dropTypedAhead();
             console().lines.askAgain = true;
         }
+        // Keys typed while the terminal was too small were kept: the screen is whole
+        // again, and they are the input waited for.
+        if (console().unreadInput.size() > kept) return;
     }
 }
 

@@ -114,7 +114,9 @@ void enterMode(TerminalMode mode);
 
 // The blocking points. Each flushes the output, then waits; meanwhile a suspend (Ctrl-Z
 // and fg) or a change of the terminal's size is taken care of, and the screen painted
-// again as it was.
+// again as it was. awaitInput returns when input has arrived, or once the screen is
+// whole again after keys were typed while the terminal was too small: those keys are
+// kept in the console's unread input, and nothing more may be waiting to be read.
 void awaitInput();
 // The same for at most this many milliseconds; true when input has come.
 bool awaitInputWithin(int milliseconds);

@@ -53,22 +53,27 @@ bool gameEditsAnswers() {
     return host().inputIsTerminal() && (detail::drawing() || (detail::plainLines() && host().outputIsTerminal()));
 }
 
-// One answer typed on the terminal, key by key, until Enter.
+// One answer typed on the terminal, key by key, until Enter. A run of keys refused
+// (a paste longer than the answer's room) rings the bell once, not once a key.
 std::string editAnswer(AnswerOnScreen& answer) {
     const bool inLine = detail::plainLines();
     if (inLine) detail::writeNews(console());
+    bool refusing = false;
     for (;;) {
         const std::string before = inLine ? answer.text() : std::string();
         const Key key = readKey();
         if (inLine && key.kind == Key::Kind::enter) detail::endTypedAnswer(console());
         switch (key.kind) {
-            case Key::Kind::character:
-                if (!answer.add(key.text)) ringBell();
+            case Key::Kind::character: {
+                const bool taken = answer.add(key.text);
+                if (!taken && !refusing) ringBell();
+                refusing = !taken;
                 break;
+            }
             case Key::Kind::enter: return answer.text();
-            case Key::Kind::erase: answer.eraseLast(); break;
-            case Key::Kind::eraseWord: answer.eraseWord(); break;
-            case Key::Kind::eraseAnswer: answer.eraseAll(); break;
+            case Key::Kind::erase: answer.eraseLast(); refusing = false; break;
+            case Key::Kind::eraseWord: answer.eraseWord(); refusing = false; break;
+            case Key::Kind::eraseAnswer: answer.eraseAll(); refusing = false; break;
             case Key::Kind::endOfInput:
                 if (answer.empty()) throw EndOfInput{};
                 break;
@@ -145,11 +150,11 @@ private:
 };
 
 template <typename Number>
-TypedAnswer<Number> readNumber(std::optional<Number> (*parse)(std::string_view)) {
+TypedAnswer<Number> readNumber(std::optional<Number> (*parse)(std::string_view), int endColumn) {
     const bool editing = gameEditsAnswers();
     const TerminalLineEditing lineEditing(!editing && host().inputIsTerminal());
     for (;;) {
-        AnswerOnScreen answer;
+        AnswerOnScreen answer(endColumn);
         const std::string typed = editing ? editAnswer(answer) : showLine(answer, takeLine());
         if (const auto number = parse(typed)) {
             // Where Enter takes the cursor: the start of the next line.
@@ -164,13 +169,13 @@ TypedAnswer<Number> readNumber(std::optional<Number> (*parse)(std::string_view))
 
 }  // namespace
 
-std::int32_t readInteger() { return readNumber(integerAnswer).value; }
-double readDecimal() { return readNumber(decimalAnswer).value; }
-TypedAnswer<std::int32_t> readTypedInteger() { return readNumber(integerAnswer); }
-TypedAnswer<double> readTypedDecimal() { return readNumber(decimalAnswer); }
+std::int32_t readInteger(int endColumn) { return readNumber(integerAnswer, endColumn).value; }
+double readDecimal(int endColumn) { return readNumber(decimalAnswer, endColumn).value; }
+TypedAnswer<std::int32_t> readTypedInteger(int endColumn) { return readNumber(integerAnswer, endColumn); }
+TypedAnswer<double> readTypedDecimal(int endColumn) { return readNumber(decimalAnswer, endColumn); }
 
-void showAnswer(std::string_view typed, const std::function<void()>& afterEachKey) {
-    AnswerOnScreen answer;
+void showAnswer(std::string_view typed, int endColumn, const std::function<void()>& afterEachKey) {
+    AnswerOnScreen answer(endColumn);
     for (const char key : typed) {
         showLine(answer, Line{std::string(1, key)});
         if (afterEachKey) afterEachKey();
@@ -192,7 +197,12 @@ Key readKey() {
             consumeInput(decoded->length);
             return decoded->key;
         }
-        if (state.unreadInput.empty()) awaitInput();
+        if (state.unreadInput.empty()) {
+            awaitInput();
+            // Keys kept while the terminal was too small: taken at once, as a read now
+            // would wait for yet another key.
+            if (!state.unreadInput.empty()) continue;
+        }
         if (!readMore() && state.unreadInput.empty()) throw EndOfInput{};
     }
 }

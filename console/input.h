@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,24 +21,28 @@ struct Terminated {
     int signal;
 };
 
+// Where an answer may reach: it stays left of this column. A question inside a box gives
+// the column of the box's side; elsewhere an answer may reach the end of its row.
+inline constexpr int toRowEnd = std::numeric_limits<int>::max();
+
 // The one routine that reads every number the player types. The answer is a whole line
 // holding one number, with blanks around it if need be; any other line is wiped from the
 // screen and the same question waits for a new one at the same place. On a terminal the
 // game shows and edits the answer itself; keys typed before the question was drawn
 // answer it as if typed after. Lines from a file or pipe are shown as they are taken.
-std::int32_t readInteger();
-double readDecimal();
+std::int32_t readInteger(int endColumn = toRowEnd);
+double readDecimal(int endColumn = toRowEnd);
 // The same, with the answer as it was typed, for a record of the game.
 template <typename Number>
 struct TypedAnswer {
     Number value;
     std::string typed;
 };
-TypedAnswer<std::int32_t> readTypedInteger();
-TypedAnswer<double> readTypedDecimal();
+TypedAnswer<std::int32_t> readTypedInteger(int endColumn);
+TypedAnswer<double> readTypedDecimal(int endColumn);
 // An answer given before, shown where the cursor is as if it were typed now, and Enter;
 // `afterEachKey`, when given, is called after each key shown.
-void showAnswer(std::string_view typed, const std::function<void()>& afterEachKey = {});
+void showAnswer(std::string_view typed, int endColumn, const std::function<void()>& afterEachKey = {});
 
 inline constexpr std::string_view pausePrompt = "Press any key to continue . . . ";
 

@@ -33,14 +33,25 @@ std::optional<DecodedKey> controlSequence(std::string_view bytes, bool complete)
     return complete ? std::optional(taken(Key::Kind::other, bytes.size())) : std::nullopt;
 }
 
+// Esc O x, where some terminals put a modifier between: Esc O 2 P is Shift-F1, Esc O 5 A
+// Ctrl-Up. The parameters are digits and semicolons; the key is the byte after them.
+std::optional<DecodedKey> singleShift(std::string_view bytes, bool complete) {
+    for (std::size_t at = 2; at < bytes.size(); ++at) {
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if (c >= '0' && c <= ';') {
+            if (at + 1 == longestSequence) return taken(Key::Kind::other, at);
+            continue;
+        }
+        // A byte that can be no key ends a broken sequence and starts the next key.
+        return taken(Key::Kind::other, c >= 0x20 && c <= 0x7E ? at + 1 : at);
+    }
+    return complete ? std::optional(taken(Key::Kind::other, bytes.size())) : std::nullopt;
+}
+
 std::optional<DecodedKey> escapeSequence(std::string_view bytes, bool complete) {
     if (bytes.size() == 1) return complete ? std::optional(taken(Key::Kind::other, 1)) : std::nullopt;
     if (bytes[1] == '[') return controlSequence(bytes, complete);
-    if (bytes[1] == 'O') {
-        if (bytes.size() == 2) return complete ? std::optional(taken(Key::Kind::other, 2)) : std::nullopt;
-        const auto c = static_cast<unsigned char>(bytes[2]);
-        return taken(Key::Kind::other, c >= 0x20 && c <= 0x7E ? 3 : 2);
-    }
+    if (bytes[1] == 'O') return singleShift(bytes, complete);
     // Esc and then anything else: the Esc was a key of its own, and what follows is read
     // as typed, so a lone Esc never swallows the key after it.
     return taken(Key::Kind::other, 1);

@@ -43,8 +43,9 @@ struct DecodedKey {
 // a key (an escape sequence or a UTF-8 character cut short) and more may still come;
 // once nothing more will come soon (`complete`), a lone Esc is a key of its own and what
 // follows it is read afresh. Sequences of the forms xterm, rxvt, tmux, screen and the
-// Linux console send are taken whole: CSI (Esc [ ...), SS3 (Esc O x), the Linux
-// console's function keys (Esc [ [ x), and Alt with a key (Esc x).
+// Linux console send are taken whole, modifiers and all: CSI (Esc [ ..., Esc [ 1 ; 5 A),
+// SS3 (Esc O x, Esc O 2 P), the Linux console's function keys (Esc [ [ x), and Alt with
+// a key (Esc x).
 std::optional<DecodedKey> decodeKey(std::string_view bytes, const EditingKeys& editing, bool complete);
 
 }  // namespace fizz

@@ -3,34 +3,20 @@
 #include <algorithm>
 #include <iterator>
 
+#include "console/cell_widths.h"
+
 namespace fizz {
 namespace {
 
 constexpr char32_t replacementCharacter = 0xFFFD;
 constexpr std::string_view replacementGlyph = "\xEF\xBF\xBD";
 
-struct Range {
-    char32_t first;
-    char32_t last;
-};
-
-constexpr Range combiningMarks[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
-    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
-    {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
-};
-
-constexpr Range wideCharacters[] = {
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x2E80, 0x303E},
-    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},
-    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-};
-
+// Whether the code point lies in one of these sorted, separate ranges.
 template <std::size_t N>
-bool within(const Range (&ranges)[N], char32_t codepoint) {
-    return std::any_of(std::begin(ranges), std::end(ranges),
-                       [codepoint](const Range& range) { return codepoint >= range.first && codepoint <= range.last; });
+bool within(const CodepointRange (&ranges)[N], char32_t codepoint) {
+    const auto after = std::upper_bound(std::begin(ranges), std::end(ranges), codepoint,
+                                        [](char32_t point, const CodepointRange& range) { return point < range.first; });
+    return after != std::begin(ranges) && codepoint <= std::prev(after)->last;
 }
 
 // How many bytes a UTF-8 character starting with this byte has; 0 if it cannot start one.
@@ -65,8 +51,8 @@ bool isBlank(const ScreenModel::Cell& cell) { return cell.glyph == " "; }
 }  // namespace
 
 int cellWidth(char32_t codepoint) {
-    if (within(combiningMarks, codepoint)) return 0;
-    if (within(wideCharacters, codepoint)) return 2;
+    if (within(zeroWidthCharacters, codepoint)) return 0;
+    if (within(doubleWidthCharacters, codepoint)) return 2;
     return 1;
 }
 

@@ -32,22 +32,22 @@ void goLive() { showScreenAgain(); }
 // The next answer: the record's while it lasts, shown as it was typed; then one typed now,
 // kept before the game goes on.
 template <typename Number>
-Number answer(std::optional<Number> (*parse)(std::string_view), TypedAnswer<Number> (*read)()) {
+Number answer(std::optional<Number> (*parse)(std::string_view), TypedAnswer<Number> (*read)(int), int endColumn) {
     if (recordLasts()) {
         const auto typed = answerText(play.recorded[play.next]);
         const auto value = typed ? parse(*typed) : std::nullopt;
         if (!value) throw RecordDisagrees{};
         ++play.next;
         if (play.watcher) {
-            showAnswer(*typed, [] { play.watcher->beat(Watcher::Beat::key); });
+            showAnswer(*typed, endColumn, [] { play.watcher->beat(Watcher::Beat::key); });
             play.watcher->beat(Watcher::Beat::answer);
         } else {
-            showAnswer(*typed);
+            showAnswer(*typed, endColumn);
         }
         return *value;
     }
     goLive();
-    const TypedAnswer<Number> typed = read();
+    const TypedAnswer<Number> typed = read(endColumn);
     keepAnswer(answerEntry(typed.typed));
     return typed.value;
 }
@@ -65,9 +65,9 @@ PlayScope::~PlayScope() {
     play = Play{};
 }
 
-std::int32_t answerInteger() { return answer(integerAnswer, readTypedInteger); }
+std::int32_t answerInteger(int endColumn) { return answer(integerAnswer, readTypedInteger, endColumn); }
 
-double answerDecimal() { return answer(decimalAnswer, readTypedDecimal); }
+double answerDecimal() { return answer(decimalAnswer, readTypedDecimal, toRowEnd); }
 
 void pauseOrPass() {
     if (play.watcher) {

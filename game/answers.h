@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "console/input.h"
+
 namespace fizz {
 
 class GameRecorder;
@@ -34,7 +36,8 @@ public:
 // played again unseen, its answers taken from there, up to the first question or pause
 // the record does not reach; there the screen is shown as the game left it, and from
 // there on each answer is typed and kept before the game goes on.
-std::int32_t answerInteger();
+// `endColumn`: the column the answer stays left of (console/input.h).
+std::int32_t answerInteger(int endColumn = toRowEnd);
 double answerDecimal();
 // The pause; it passes while the record holds more of the game.
 void pauseOrPass();

@@ -1,6 +1,8 @@
 // The first screen of a day: header, inventory, the day's prices and news, the store.
 // The purchases write into this screen afterwards, so every place here is fixed.
 
+#include <string_view>
+
 #include "console/console.h"
 #include "game/answers.h"
 #include "game/record.h"
@@ -10,6 +12,10 @@
 
 namespace fizz {
 namespace {
+
+// The store's rows where the purchases are asked and typed: the answers stay left of its side.
+constexpr std::string_view purchaseRow = " |                                         |\n";
+static_assert(purchaseRow.find('|', 2) == storeRightSide);
 
 void drawHeaderAndInventory(const GameState& state) {
     out() << "\n-------------- DAY " << inColor(fBRIGHT_PURPLE) << state.day << inColor(fBRIGHT_WHITE) << " / "
@@ -42,7 +48,7 @@ void drawGroceryStore(const GameState& state) {
     out() << "|               " << inColor(fYELLOW) << "Lemons:" << inColor(fBRIGHT_TEAL) << "  $" << state.lemonPrice / 100.0
           << inColor(fBRIGHT_BLUE) << "              |\n";
     out() << "|___________________________________________|\n";
-    for (int row = storeTopRow + 7; row < storeBottomRow; ++row) out() << " |                                         |\n";
+    for (int row = storeTopRow + 7; row < storeBottomRow; ++row) out() << purchaseRow;
     out() << " |_________________________________________|\n";
 }
 

@@ -44,7 +44,7 @@ void buy(GameState& state, const Item& item) {
     for (;;) {
         out() << inColor(fYELLOW) << at(3, 18) << asking(item.prompt);
         out() << inColor(fBRIGHT_TEAL) << at(20, 20);
-        const std::int32_t amount = answerInteger();
+        const std::int32_t amount = answerInteger(storeRightSide);
         out() << inColor(fBRIGHT_WHITE);
         const std::int64_t cost = std::int64_t{state.*item.price} * amount;
         if (!canPay(state.cash, cost)) {

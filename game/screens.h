@@ -11,6 +11,8 @@ namespace fizz {
 // row 21 (the purchases are typed inside it).
 constexpr int storeTopRow = 10;
 constexpr int storeBottomRow = 21;
+// The column of the box's right side on the rows where the purchases are asked.
+constexpr int storeRightSide = 43;
 
 // The smallest terminal every screen fits without scrolling: the 80 columns the screens
 // are drawn for, and rows down to the one that the line break ending the store's bottom

@@ -23,10 +23,10 @@ constexpr auto intMin = std::numeric_limits<std::int32_t>::min();
 
 // What one read makes of the typed lines: a value, or the end of input.
 template <typename Number>
-std::optional<Number> readFrom(FakeHost& fake, Number (*read)()) {
+std::optional<Number> readFrom(FakeHost& fake, Number (*read)(int)) {
     setHost(fake);
     try {
-        return read();
+        return read(toRowEnd);
     } catch (const EndOfInput&) {
         return std::nullopt;
     }

@@ -136,5 +136,31 @@ TEST(ScreenModel, FollowsTheTerminalThroughWholeGames) {
     }
 }
 
+struct WidthCase {
+    char32_t codepoint;
+    int cells;
+};
+
+// Characters from each kind of range the width table draws from the Unicode data, with
+// neighbours that stay narrow.
+TEST(CellWidth, TakesTheCellsTheUnicodeDataGives) {
+    const WidthCase cases[] = {
+        {U'a', 1}, {0x00E9, 1}, {0xFFFD, 1}, {0x0378, 1}, {0x10FFFF, 1},
+        // Combining and enclosing marks, zero-width format characters, joining jamo.
+        {0x0301, 0}, {0x05B0, 0}, {0x1AB0, 0}, {0x20E3, 0}, {0x200B, 0}, {0x200D, 0}, {0xFE0F, 0},
+        {0xE0001, 0}, {0x1160, 0}, {0x3099, 0},
+        // Format characters that show: the soft hyphen, a mark printed before a number.
+        {0x00AD, 1}, {0x0600, 1},
+        // East Asian Wide and Fullwidth, and what their blocks hold unassigned.
+        {0x1100, 2}, {0x3000, 2}, {0x4E2D, 2}, {0xAC00, 2}, {0xFF21, 2}, {0xFF61, 1}, {0x20000, 2}, {0x2FFFD, 2},
+        // Emoji shown as emoji by default, in each block the screen may meet them.
+        {0x1F300, 2}, {0x1F64F, 2}, {0x1F680, 2}, {0x1F6F8, 2}, {0x1F90C, 2}, {0x1FA70, 2}, {0x1FAF8, 2},
+        {0x2614, 2}, {0x26A1, 2}, {0x2705, 2}, {0x27B0, 2}, {0x27BF, 2}, {0x2B50, 2}, {0x2B55, 2}, {0x1F1E6, 2},
+        // Emoji shown as text unless asked otherwise.
+        {0x2600, 1}, {0x2764, 1}, {0x1F321, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cellWidth(c.codepoint), c.cells) << std::hex << "U+" << static_cast<unsigned>(c.codepoint);
+}
+
 }  // namespace
 }  // namespace fizz

@@ -57,6 +57,14 @@ TEST(DecodeKey, TakesEveryKeyWhole) {
         {"\x1b[15~", false, Kind::other, 5},
         {"\x1bOP", false, Kind::other, 3},
         {"\x1bOA", false, Kind::other, 3},
+        // With a modifier between: Shift-F1 and Ctrl-Up as some terminals send them in SS3,
+        // and what the keyboard protocols of newer terminals send for Ctrl-a.
+        {"\x1bO2P5", false, Kind::other, 4},
+        {"\x1bO5A", false, Kind::other, 4},
+        {"\x1bO1;2Q", false, Kind::other, 6},
+        {"\x1b[1;2P", false, Kind::other, 6},
+        {"\x1b[27;5;97~", false, Kind::other, 10},
+        {"\x1b[97;5u", false, Kind::other, 7},
         // rxvt's shifted and controlled keys, and the Linux console's function keys.
         {"\x1b[2$", false, Kind::other, 4},
         {"\x1b[11^", false, Kind::other, 5},
@@ -66,6 +74,8 @@ TEST(DecodeKey, TakesEveryKeyWhole) {
         {"\x1b", false, std::nullopt},
         {"\x1b[1;", false, std::nullopt},
         {"\x1bO", false, std::nullopt},
+        {"\x1bO2", false, std::nullopt},
+        {"\x1bO2", true, Kind::other, 3},
         {"\x1b[[", false, std::nullopt},
         {"\x1b", true, Kind::other, 1},
         {"\x1b[1;", true, Kind::other, 4},
@@ -73,6 +83,8 @@ TEST(DecodeKey, TakesEveryKeyWhole) {
         {"\x1b" "5", false, Kind::other, 1},
         {"\x1b\x1b[A", false, Kind::other, 1},
         {"\x1b[1\n", false, Kind::other, 3},
+        {"\x1bO2\n", false, Kind::other, 3},
+        {"\x1bO" + std::string(40, '1') + "P", false, Kind::other, 31},
         {"\x1b[" + std::string(40, '1') + "~", false, Kind::other, 31},
     };
     for (const auto& c : cases) {
@@ -118,6 +130,7 @@ TEST(EditAnswer, EditsOnTheScreenAndKeepsTheModelExact) {
         {{"99 34\x17\n"}, 99, box + "99                     |"},
         {{"1 2 \x17\x17" "3\n"}, 3, box + "3                      |"},
         {{"5\x1b[D\x1b[A\x1bOP\x1b[[B\x1b[2$6\n"}, 56, box + "56                     |"},
+        {{"5\x1bO2P\x1b[1;5A\x1bO5D", "\x1bO2", "6\n"}, 56, box + "56                     |"},
         {{"\x1b", "5\n"}, 5, box + "5                      |"},
         {{"\xe4\xb8\xad\x7f" "5\n"}, 5, box + "5                      |"},
         {{"\xe4\xb8\xad\xe4\xb8\xad\x7f\x7f" "5\n"}, 5, box + "5                      |"},
@@ -152,17 +165,46 @@ TEST(EditAnswer, EndsTheGameOnCtrlDWhenNothingIsTyped) {
     EXPECT_THROW(readInteger(), EndOfInput);
 }
 
-TEST(EditAnswer, NeverGrowsPastTheLastColumnOfItsRow) {
-    FakeHost fake;
-    fake.typed = {"123456789\xe4\xb8\xad\n"};
-    setHost(fake);
-    out() << at(0, 21) << "below" << at(75, 20);
-    EXPECT_EQ(readInteger(), 12345);
-    flushOutput();
-    const Screen terminal(fake.terminal);
-    EXPECT_EQ(terminal.row(20), std::string(75, ' ') + "12345");
-    EXPECT_EQ(terminal.row(21), "below") << "nothing wrapped onto the next row";
-    EXPECT_EQ(std::count(fake.terminal.begin(), fake.terminal.end(), '\a'), 5) << "a bell for each key refused";
+struct RoomCase {
+    int column;     // where the answer begins on row 20
+    int endColumn;  // what it must stay left of
+    std::vector<std::string> typed;
+    std::int32_t answer;
+    std::string row;  // row 20 once the answer is taken
+    long bells;
+};
+
+// An answer never covers the drawing around it nor wraps onto the next row; a run of
+// keys refused, however it arrives, rings the bell once, and a key taken starts a new run.
+TEST(EditAnswer, StaysInsideItsRoomAndRingsOncePerRunOfRefusedKeys) {
+    const std::string box = " |                                         |";
+    const std::string boxStart = box.substr(0, 20);
+    const std::string rowEnd = box + std::string(75 - box.size(), ' ');
+    const RoomCase cases[] = {
+        {75, toRowEnd, {"123456789\xe4\xb8\xad\n"}, 12345, rowEnd + "12345", 1},
+        {75, toRowEnd, {"1234567", "89\n"}, 12345, rowEnd + "12345", 1},
+        {75, toRowEnd, {"1234567\x7f" "89\n"}, 12348, rowEnd + "12348", 2},
+        {75, toRowEnd, {"1234567\x1b[A8\n"}, 12345, rowEnd + "12345", 1},
+        // In the box, whose side is at column 43: 23 digits are too many for a number,
+        // so the answer is wiped and asked again, and the side is still there.
+        {20, 43, {std::string(30, '9') + "\n", "7\n"}, 7, boxStart + "7                      |", 1},
+        {20, 43, {std::string(22, ' ') + "\xe4\xb8\xad" "1\n"}, 1, boxStart + std::string(22, ' ') + "1|", 1},
+        {20, 43, {std::string(21, ' ') + "\xe4\xb8\xad\n", "2\n"}, 2, boxStart + "2                      |", 0},
+    };
+    for (const auto& c : cases) {
+        FakeHost fake;
+        fake.typed.assign(c.typed.begin(), c.typed.end());
+        setHost(fake);
+        out() << at(0, 19) << box << at(0, 21) << "below" << at(0, 20) << box << at(c.column, 20);
+        const std::string what = ::testing::PrintToString(c.typed);
+        EXPECT_EQ(readInteger(c.endColumn), c.answer) << what;
+        flushOutput();
+        EXPECT_EQ(screen().rowText(20), c.row) << what;
+        EXPECT_EQ(std::count(fake.terminal.begin(), fake.terminal.end(), '\a'), c.bells) << what;
+        if (!testing::emulatorReadsUtf8()) continue;
+        const Screen terminal(fake.terminal);
+        for (int row = 19; row <= 21; ++row) EXPECT_EQ(terminal.row(row), screen().rowText(row)) << "row " << row << " after " << what;
+    }
 }
 
 TEST(EditAnswer, RefusesAWideCharacterThatWouldNotFit) {
@@ -221,6 +263,40 @@ TEST(TypedAhead, ShowsKeysTypedBeforeTheQuestionTheMomentItIsDrawn) {
     EXPECT_EQ(terminal.row(18), " | How many bags of sugar would you like?  |");
     EXPECT_EQ(terminal.row(20), " |                  1                      |");
     EXPECT_EQ(fake.reads, 2) << "one paste, then the end of input";
+}
+
+struct TooSmallCase {
+    std::vector<std::string> typed;  // each entry one read, all while the warning shows
+    std::int32_t answer;
+    std::string row;
+};
+
+// Keys typed while the terminal is too small answer the question, in order, the moment
+// it is large enough again: the screen is painted with them, and no other key is needed.
+TEST(TypedAhead, KeysTypedWhileTheTerminalIsTooSmallAnswerOnceItFits) {
+    const TooSmallCase cases[] = {
+        {{"1\n"}, 1, " |                  1                      |"},
+        {{"4", "2", "\x7f" "3\n"}, 43, " |                  43                     |"},
+    };
+    for (const auto& c : cases) {
+        FakeHost fake;
+        fake.typed.assign(c.typed.begin(), c.typed.end());
+        const int largeAgain = static_cast<int>(c.typed.size()) + 2;
+        // Another wait after that would end the game: the answer must not need one.
+        fake.happenings = {{1, Wakeup::resize, TerminalSize{70, 20}},
+                           {largeAgain, Wakeup::resize, TerminalSize{80, 25}},
+                           {largeAgain + 1, Wakeup::terminate}};
+        setHost(fake);
+        waitUntilLargeEnough({80, 23});
+        askInABox();
+        const std::string what = ::testing::PrintToString(c.typed);
+        EXPECT_EQ(readInteger(), c.answer) << what;
+        flushOutput();
+        EXPECT_EQ(fake.waits, largeAgain) << what;
+        const Screen terminal(fake.terminal);
+        EXPECT_EQ(terminal.row(answerRow), c.row) << what;
+        EXPECT_EQ(terminal.row(answerRow + 1), "below") << what;
+    }
 }
 
 struct CountCase {

@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev
   libvterm-dev
+  python3 unicode-data
   tmux procps
   clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev
   strace

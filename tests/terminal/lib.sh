@@ -48,6 +48,9 @@ game_pid() { pgrep -s "$(tm display -p '#{pane_pid}')" -f "^$GAME( |\$)"; }
 resize() { tm resize-window -x "$1" -y "$2"; }
 # The whole screen with its colours, and the cursor: what a repaint must give back.
 screen_state() { colored_screen; cursor; }
+# The text and the cursor: what is erased is blanked in the answer's colour, so a screen
+# after an erase matches one before the typing in these, not in its colours.
+text_state() { screen; cursor; }
 
 # The game waits for keys at a question: it is blocked, and the terminal is in the game's
 # own mode (keys as they come, no echo: the game shows and edits the answer) or in the

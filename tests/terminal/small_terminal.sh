@@ -37,6 +37,24 @@ expect_eq "$(screen_state)" "$before" "the screen painted again as it was, colou
 type_line "1"
 wait_for "How many lemons would you like to buy?"
 expect_eq "$(row 5 | cut -c1-39)" "|       Bags of Sugar:          1     |" "the game plays on after the resize"
+
+# An answer typed while the warning shows is taken the moment the terminal fits again,
+# without another key: the game has read the keys before the terminal grows.
+pane_tty=$(tm display -p '#{pane_tty}')
+keys_waiting() { python3 -c 'import fcntl, struct, sys, termios
+with open(sys.argv[1], "rb", buffering=0) as tty:
+    print(struct.unpack("i", fcntl.ioctl(tty, termios.FIONREAD, b"0000"))[0])' "$pane_tty"; }
+keys_read() { [ "$(keys_waiting)" -eq 0 ]; }
+wait_until_game_reads
+resize 70 20
+poll_until "no warning for 70x20" 10 warning_shown 70 20
+type_line "2"
+poll_until "the game never read the keys typed during the warning" 10 keys_read
+resize 80 25
+wait_for "How many litres of water would you like?"
+expect_eq "$(row 3 | cut -c1-39)" "|       Number of Lemons:       2     |" "the lemons typed during the warning"
+wait_for_cursor "20,20"
+expect_eq "$(row 20)" " |                                         |" "the water's answer, before any key"
 keys C-d
 expect_game_ended 0 "Ctrl-D after a resize"
 

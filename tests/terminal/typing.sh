@@ -57,12 +57,11 @@ expect_eq "$(row 4)" "How much would you like to earn in that time? \$" "the goa
 type_line 0
 wait_for "How many bags of sugar would you like?"
 wait_for_cursor "20,20"
-# What is erased is blanked in the answer's colour: the text and the cursor are as before.
-text_state() { screen; cursor; }
 empty_box=$(text_state)
 
 # Editing: erase over wide and combined characters, Ctrl-W, Ctrl-U; keys that type
-# nothing leave no mark; then the box is as it was before any typing.
+# nothing, with or without modifiers, leave no mark; then the box is as it was before
+# any typing.
 keys -l "中文"
 wait_for_cursor "24,20"
 keys BSpace
@@ -81,6 +80,8 @@ keys C-u
 wait_for_cursor "20,20"
 keys -l "5"
 keys Left Right Up Down Home End DC F1 F5 F12 Escape
+# The same keys with modifiers, as terminals send them: Shift-F1, Ctrl-Up, Ctrl-Left.
+keys -l $'\eO2P\e[1;5A\eO5D'
 sleep 0.2
 keys -l "6"
 wait_for_cursor "22,20"
