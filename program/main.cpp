@@ -1,12 +1,8 @@
 // The program's entry: the command line, one game on the terminal, and its score.
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -24,6 +20,7 @@
 #include "game/game.h"
 #include "program/kept_games.h"
 #include "program/options.h"
+#include "program/read_game_file.h"
 #include "program/replay.h"
 #include "program/scores.h"
 #include "program/scores_file.h"
@@ -51,29 +48,38 @@ bool colorsWanted() {
     return noColor == nullptr || noColor[0] == '\0';
 }
 
-int showScores() {
+// The scores file's standings; nothing, once the reason is said, when it cannot be read.
+std::optional<fizz::Standings> readStandings() {
     std::string problem;
     const auto path = fizz::scoresFilePath(problem);
-    if (!path) return print(std::string(fizz::noGameRecorded));
+    if (!path) return fizz::Standings{};
     const auto contents = fizz::readScoresFile(*path, problem);
     if (!contents) {
         complain("cannot read the scores: " + problem);
-        return failed;
+        return std::nullopt;
     }
-    int skipped = 0;
-    std::string table = fizz::scoresTable(*contents, skipped);
-    if (table != fizz::noGameRecorded) {
-        if (const auto folder = fizz::gamesFolder(problem)) {
-            table += "Watch a game again: fizzwhistleton --replay " +
-                     (std::filesystem::path(*folder) / "*-SEED.game").string() + "\n";
-        }
+    auto standings = fizz::standingsOf(*contents);
+    if (standings.skipped > 0) {
+        complain("skipped " + std::to_string(standings.skipped) + (standings.skipped == 1 ? " line" : " lines") + " of " +
+                 *path + " that could not be read");
     }
-    const int status = print(table);
-    if (skipped > 0) {
-        complain("skipped " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of " + *path +
-                 " that could not be read");
-    }
-    return status;
+    return standings;
+}
+
+// For each of the best games, its file, or nothing when it is not kept.
+std::vector<std::optional<std::string>> filesOfBest(const fizz::Standings& standings) {
+    std::string problem;
+    const auto folder = fizz::gamesFolder(problem);
+    if (!folder) return std::vector<std::optional<std::string>>(standings.best.size());
+    return fizz::filesOfScores(*folder, standings.best);
+}
+
+int showScores() {
+    const auto standings = readStandings();
+    if (!standings) return failed;
+    std::vector<bool> kept;
+    for (const auto& file : filesOfBest(*standings)) kept.push_back(file.has_value());
+    return print(fizz::scoresTable(*standings, kept));
 }
 
 // Only the score, where no game file is kept: a game that is not typed on a terminal, or
@@ -124,42 +130,58 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
     if (scoreOnly.problem) problems.push_back(*scoreOnly.problem);
 }
 
-// The game file --replay names, or else the last game finished; nothing, once the reason
-// is said, when there is no finished game to watch there.
-std::optional<fizz::GameFileText> finishedGame(const fizz::Options& options) {
-    std::string problem;
-    std::optional<std::string> path = options.replayFile;
-    if (!path) {
-        const auto folder = fizz::gamesFolder(problem);
-        if (folder) path = fizz::lastFinishedGame(*folder);
-        if (!path) {
-            complain("no finished game to watch" + (problem.empty() ? "" : ": " + problem));
+// The file --replay is to watch: the one it names, the game of the rank it names, or else
+// the last game finished; nothing, once the reason is said, when there is none.
+std::optional<std::string> fileToWatch(const fizz::Options& options) {
+    if (options.replayFile) return options.replayFile;
+    if (options.replayRank) {
+        const auto standings = readStandings();
+        if (!standings) return std::nullopt;
+        const std::size_t rank = *options.replayRank;
+        const std::string which = "the game of rank " + std::to_string(rank);
+        if (rank == 0 || rank > standings->best.size()) {
+            complain("no game of rank " + std::to_string(rank) + " in --scores (a file of that name is ./" +
+                     std::to_string(rank) + ")");
             return std::nullopt;
         }
+        auto files = filesOfBest(*standings);
+        if (!files[rank - 1]) complain(which + " is not kept to watch again");
+        return files[rank - 1];
     }
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) {
-        complain(*path + ": " + std::strerror(errno));
+    std::string problem;
+    const auto folder = fizz::gamesFolder(problem);
+    auto path = folder ? fizz::lastFinishedGame(*folder) : std::nullopt;
+    if (!path) complain("no finished game to watch" + (problem.empty() ? "" : ": " + problem));
+    return path;
+}
+
+// The finished game --replay is to watch; nothing, once the reason is said, when the
+// file holds none.
+std::optional<std::pair<std::string, fizz::GameFileText>> finishedGame(const fizz::Options& options) {
+    const auto path = fileToWatch(options);
+    if (!path) return std::nullopt;
+    std::string problem;
+    auto game = fizz::readGameFile(*path, problem);
+    if (!game) {
+        complain(problem);
         return std::nullopt;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    auto game = fizz::parseGameFile(contents.str());
-    if (!game || !fizz::progressOf(game->entries).finished) {
+    if (!fizz::progressOf(game->entries).finished) {
         complain(*path + ": not the file of a finished game");
         return std::nullopt;
     }
-    return game;
+    return std::pair{*path, std::move(*game)};
 }
 
-void watchGame(const fizz::GameFileText& game) {
+// Watches the game on the terminal; false when it went another way than its file.
+bool watchGame(const fizz::GameFileText& game) {
     fizz::enterMode(fizz::TerminalMode::singleKey);
     fizz::TerminalWatcher watcher;
     const fizz::GameResult result = fizz::playGame(fizz::GamePlan{game.header.seed, game.entries, nullptr, &watcher});
     fizz::enterMode(fizz::TerminalMode::quiet);
     fizz::leaveOnFreshLine();
-    if (result.disagreed) fizz::out() << "That game went another way here.\n";
     fizz::finishOutput();
+    return !result.disagreed;
 }
 
 // The game was ended by a terminating signal (Ctrl-C, SIGTERM, ...), and the terminal is
@@ -187,7 +209,7 @@ int main(int argc, char** argv) {
         case fizz::Options::Action::play:
         case fizz::Options::Action::replay: break;
     }
-    std::optional<fizz::GameFileText> toWatch;
+    std::optional<std::pair<std::string, fizz::GameFileText>> toWatch;
     if (options.action == fizz::Options::Action::replay && !(toWatch = finishedGame(options))) return failed;
 
     std::vector<std::string> problems;
@@ -197,7 +219,8 @@ int main(int argc, char** argv) {
         fizz::setHost(*terminal);
         fizz::useColors(colorsWanted());
         if (toWatch) {
-            watchGame(*toWatch);
+            const auto& [path, game] = *toWatch;
+            if (!watchGame(game)) problems.push_back(fizz::wentAnotherWay(path, game.header));
         } else {
             playKeptGame(options, problems);
         }
@@ -209,5 +232,7 @@ int main(int argc, char** argv) {
         return failed;
     }
     for (const auto& problem : problems) complain(problem);
-    return succeeded;
+    // A game played that could not be kept was played all the same; a game watched that
+    // went another way than its file was not the game asked for.
+    return toWatch && !problems.empty() ? failed : succeeded;
 }

@@ -1,5 +1,6 @@
 #include "program/options.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace fizz {
@@ -16,6 +17,19 @@ std::optional<std::uint32_t> parseSeed(std::string_view text) {
         if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
+}
+
+// What --replay is to watch: a rank of --scores when all digits, else a file.
+void setReplayTarget(Options& options, std::string_view target) {
+    const bool rank = !target.empty() && target.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!rank) {
+        options.replayFile = std::string(target);
+        return;
+    }
+    std::size_t value = 0;
+    constexpr std::size_t beyondAnyRank = 1'000'000;
+    for (const char c : target) value = std::min(value * 10 + static_cast<std::size_t>(c - '0'), beyondAnyRank);
+    options.replayRank = value;
 }
 
 Options refuse(std::string problem) {
@@ -50,8 +64,8 @@ Options parseOptions(std::span<const std::string_view> arguments) {
             continue;
         }
         const bool option = !optionsEnded && argument.starts_with("-") && argument != "-";
-        if (!option && fileMayFollow && !options.replayFile) {
-            options.replayFile = std::string(argument);
+        if (!option && fileMayFollow && !options.replayFile && !options.replayRank) {
+            setReplayTarget(options, argument);
             continue;
         }
         if (!option || (!argument.starts_with("--") && argument != "-h")) {
@@ -73,8 +87,8 @@ Options parseOptions(std::span<const std::string_view> arguments) {
             wanted = Options::Action::replay;
             fileMayFollow = true;
             if (value) {
-                if (value->empty()) return refuse("option '--replay' needs a file after '='");
-                options.replayFile = std::string(*value);
+                if (value->empty()) return refuse("option '--replay' needs a file or a rank after '='");
+                setReplayTarget(options, *value);
                 value.reset();
             }
         } else if (name == "--plain") {
@@ -110,9 +124,12 @@ std::string usageText() {
            "                   cursor moves (also when TERM is dumb or unset, or when output\n"
            "                   is not a terminal while input is)\n"
            "  --scores         show the best games played, with their seeds, and exit\n"
-           "  --replay [FILE]  watch a finished game again, the last one without FILE;\n"
-           "                   while it plays: Space pauses and goes on, + and - go faster\n"
-           "                   and slower, q quits\n"
+           "  --replay [FILE|RANK]\n"
+           "                   watch a finished game again: its file, the game of that\n"
+           "                   rank in --scores, or else the one finished last (a file\n"
+           "                   named by digits alone is given as ./NAME); while it plays:\n"
+           "                   Space pauses and goes on, + and - go faster and slower,\n"
+           "                   q quits\n"
            "  --               end of the options\n"
            "\n"
            "A game stopped before its verdict is kept, and continues at the next start.\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,8 +15,11 @@ struct Options {
     Action action = Action::play;
     // The generator's seed; without one the game seeds from the clock.
     std::optional<std::uint32_t> seed;
-    // With Action::replay: the game file to watch; without one, the last game finished.
+    // With Action::replay: the game file to watch, or the rank of its game in --scores (a
+    // number wins over a file of that name, which ./ names); without either, the last
+    // game finished.
     std::optional<std::string> replayFile;
+    std::optional<std::size_t> replayRank;
     // Plain lines instead of drawn screens: no colours, no cursor moves.
     bool plain = false;
     // With Action::refuse: what is wrong with the command line, in one line.
