@@ -21,6 +21,17 @@ Reply askYesOrNo(std::string_view question) {
         }
         out() << (*reply == Reply::yes ? 'y' : 'n');
     } catch (const EndOfInput&) {
+    } catch (const Terminated&) {
+        // As at the end of input, the question's line is ended, as far as the output can
+        // still be written; then the program ends by the signal.
+        try {
+            enterMode(TerminalMode::quiet);
+            out() << '\n';
+            finishOutput();
+        } catch (const OutputFailed&) {
+        } catch (const Terminated&) {
+        }
+        throw;
     }
     enterMode(TerminalMode::quiet);
     out() << '\n';
