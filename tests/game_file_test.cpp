@@ -128,15 +128,10 @@ TEST(GameFileReader, RefusesAsSoonAsItCanBeNoGameFile) {
 TEST(GameFileReader, TakesUpToTheSizeLimitAndNoMore) {
     using Verdict = GameFileReader::Verdict;
     const std::string header = formatHeader(GameFileHeader{"1.0.0", 1, "glibc rand", "2026-12-15T09:30:00Z"});
-    const std::string line = "answer 12345678\n";
     GameFileReader reader;
     ASSERT_EQ(reader.take(header), Verdict::reading);
     std::size_t length = header.size();
-    const std::string block = [&line] {
-        std::string lines;
-        while (lines.size() + line.size() <= 64 * 1024) lines += line;
-        return lines;
-    }();
+    const std::string block = "answer " + std::string(64 * 1024, '1') + "\n";
     while (length + block.size() <= gameFileSizeLimit) {
         ASSERT_EQ(reader.take(block), Verdict::reading) << length;
         length += block.size();
@@ -349,8 +344,8 @@ TEST_F(KeptGames, FilesThatAreNoGameArePassedOverWithoutAWait) {
         std::ofstream huge(folder / (newest + "-huge.game"), std::ios::binary);
         std::string header = formatHeader(GameFileHeader{"1.0.0", 1, "glibc rand", "2099-12-31T23:59:59Z"});
         huge << header << "answer 1\n";
-        const std::string lines(64 * 1024, '\n');
-        for (std::size_t written = 0; written <= gameFileSizeLimit; written += lines.size()) huge << lines;
+        const std::string line = "answer " + std::string(64 * 1024, '1') + "\n";
+        for (std::size_t written = 0; written <= gameFileSizeLimit; written += line.size()) huge << line;
     }
     std::ofstream(folder / (newest + "-text.game")) << "not a game\n";
     // A link to a game file is a game file.
