@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -138,14 +138,13 @@ std::optional<std::string> fileToWatch(const fizz::Options& options) {
         const auto standings = readStandings();
         if (!standings) return std::nullopt;
         const std::size_t rank = *options.replayRank;
-        const std::string which = "the game of rank " + std::to_string(rank);
         if (rank == 0 || rank > standings->best.size()) {
             complain("no game of rank " + std::to_string(rank) + " in --scores (a file of that name is ./" +
                      std::to_string(rank) + ")");
             return std::nullopt;
         }
         auto files = filesOfBest(*standings);
-        if (!files[rank - 1]) complain(which + " is not kept to watch again");
+        if (!files[rank - 1]) complain("the game of rank " + std::to_string(rank) + " is not kept to watch again");
         return files[rank - 1];
     }
     std::string problem;
