@@ -75,9 +75,12 @@ Progress progressOf(std::span<const std::string> entries) {
             if (day && cash) {
                 progress.day = *day;
                 progress.cash = *cash;
+                if (*day == 1) progress.startCash = *cash;
             }
         } else if (entry.starts_with(verdictKey)) {
             progress.finished = true;
+            progress.won = entry.starts_with(std::string(verdictKey) + "won ");
+            progress.finalCash = numberAfter(entry, progress.won ? "won" : "lost").value_or(0);
         } else if (entry.starts_with(dailyKey)) {
             progress.daily = entry.substr(dailyKey.size());
         } else if (entry == endedEntry) {

@@ -32,7 +32,10 @@ struct Progress {
     std::optional<std::int32_t> numDays;  // once the first answer is given
     std::int32_t day = 0;                 // the last day begun, 0 before the first
     std::int32_t cash = 0;                // at its start
+    std::int32_t startCash = 0;           // at the start of the first day
     bool finished = false;                // it reached its verdict
+    bool won = false;                     // with the verdict: whether the goal was reached,
+    std::int32_t finalCash = 0;           // and with what
     bool ended = false;                   // or the player ended it
     std::optional<std::string> daily;     // the date of its daily market, if it is on one
 };

@@ -4,6 +4,7 @@ namespace fizz {
 namespace {
 
 constexpr std::string_view formatKey = "fizzwhistleton game ";
+constexpr std::size_t headerLines = 5;
 
 // "key value" with this key: the value, or nothing.
 std::optional<std::string_view> valueOf(std::string_view line, std::string_view key) {
@@ -29,32 +30,56 @@ std::string formatHeader(const GameFileHeader& header) {
            std::to_string(header.seed) + "\ngenerator " + header.generator + "\nstarted " + header.started + "\n";
 }
 
-std::optional<GameFileText> parseGameFile(std::string_view text) {
-    GameFileText file;
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0;;) {
-        const auto end = text.find('\n', at);
-        if (end == std::string_view::npos) break;
-        std::string_view line = text.substr(at, end - at);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        at = end + 1;
-        file.wholeLength = at;
+GameFileReader::Verdict GameFileReader::take(std::string_view bytes) {
+    while (verdict_ == Verdict::reading && !bytes.empty()) {
+        const auto end = bytes.find('\n');
+        const std::size_t piece = end == std::string_view::npos ? bytes.size() : end + 1;
+        length_ += piece;
+        if (length_ > gameFileSizeLimit) return verdict_ = Verdict::tooLarge;
+        line_.append(bytes.substr(0, piece));
+        bytes.remove_prefix(piece);
+        if (line_.size() > gameFileLineLimit) {
+            // Nothing but the header's first line can tell what the file is.
+            return verdict_ = header_.empty() ? Verdict::notAGameFile : Verdict::tooLarge;
+        }
+        if (line_.ends_with('\n')) {
+            line_.pop_back();
+            if (line_.ends_with('\r')) line_.pop_back();
+            verdict_ = takeLine(line_);
+            line_.clear();
+            text_.wholeLength = length_;
+        }
     }
-    constexpr std::size_t headerLines = 5;
-    if (lines.size() < headerLines || lines[0] != std::string(formatKey) + std::to_string(gameFileFormat)) {
-        return std::nullopt;
+    return verdict_;
+}
+
+GameFileReader::Verdict GameFileReader::takeLine(std::string_view line) {
+    if (header_.size() < headerLines) {
+        if (header_.empty() && line != std::string(formatKey) + std::to_string(gameFileFormat)) {
+            return Verdict::notAGameFile;
+        }
+        header_.emplace_back(line);
+    } else if (!line.empty()) {
+        text_.entries.emplace_back(line);
     }
-    const auto version = valueOf(lines[1], "version");
-    const auto seed = seedOf(valueOf(lines[2], "seed"));
-    const auto generator = valueOf(lines[3], "generator");
-    const auto started = valueOf(lines[4], "started");
+    return Verdict::reading;
+}
+
+std::optional<GameFileText> GameFileReader::finish() {
+    if (verdict_ != Verdict::reading || header_.size() < headerLines) return std::nullopt;
+    const auto version = valueOf(header_[1], "version");
+    const auto seed = seedOf(valueOf(header_[2], "seed"));
+    const auto generator = valueOf(header_[3], "generator");
+    const auto started = valueOf(header_[4], "started");
     if (!version || !seed || !generator || !started) return std::nullopt;
-    file.header = {std::string(*version), *seed, std::string(*generator), std::string(*started)};
-    for (std::size_t i = headerLines; i < lines.size(); ++i) {
-        if (!lines[i].empty()) file.entries.emplace_back(lines[i]);
-    }
-    return file;
+    text_.header = {std::string(*version), *seed, std::string(*generator), std::string(*started)};
+    return std::move(text_);
+}
+
+std::optional<GameFileText> parseGameFile(std::string_view text) {
+    GameFileReader reader;
+    reader.take(text);
+    return reader.finish();
 }
 
 std::string generatorName() {

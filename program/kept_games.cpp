@@ -9,6 +9,7 @@
 
 #include "game/daily.h"
 #include "game/record.h"
+#include "program/read_game_file.h"
 #include "program/scores.h"
 #include "program/scores_file.h"
 
@@ -20,15 +21,50 @@ namespace fs = std::filesystem;
 constexpr std::string_view gameExtension = ".game";
 constexpr std::string_view setAsideExtension = ".unplayable";
 
-// The game files of the folder, newest first: a name begins with the moment its game began.
-std::vector<fs::path> gameFiles(const std::string& folder) {
-    std::vector<fs::path> files;
+// A game file of the folder, as far as choosing one needs.
+struct FoundGame {
+    fs::path path;
+    GameFileHeader header;
+    int copy = 1;  // 2 and up: a game of the same seed begun in the same second as another
+    Progress progress;
+    fs::file_time_type written;  // last written to: a finished game's, when it finished
+};
+
+// 20261215T093000Z-1765791000-2.game is the second copy; a name of any other shape, the first.
+int copyNumberOf(const fs::path& path) {
+    const std::string stem = path.stem().string();
+    const auto first = stem.find('-');
+    const auto last = stem.rfind('-');
+    if (first == last || stem.size() - last > 3) return 1;
+    int copy = 0;
+    for (const char c : stem.substr(last + 1)) {
+        if (c < '0' || c > '9') return 1;
+        copy = copy * 10 + (c - '0');
+    }
+    return copy;
+}
+
+// The game files of the folder that can be read, newest first: by the start each
+// records, then by copy number. Anything else there (a folder, a device, a file too
+// large or not a game file) is passed over without a word: the player did not ask for it.
+std::vector<FoundGame> gameFiles(const std::string& folder) {
+    std::vector<FoundGame> found;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->path().extension() == gameExtension) files.push_back(it->path());
+        if (it->path().extension() != gameExtension) continue;
+        std::string problem;
+        const auto text = readGameFile(it->path().string(), problem);
+        if (!text) continue;
+        std::error_code timeError;
+        const auto written = fs::last_write_time(it->path(), timeError);
+        found.push_back({it->path(), text->header, copyNumberOf(it->path()), progressOf(text->entries), written});
     }
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
-    return files;
+    std::sort(found.begin(), found.end(), [](const FoundGame& a, const FoundGame& b) {
+        if (a.header.started != b.header.started) return a.header.started > b.header.started;
+        if (a.copy != b.copy) return a.copy > b.copy;
+        return a.path.filename() > b.path.filename();
+    });
+    return found;
 }
 
 std::unique_ptr<KeptGame> openKeptGame(const fs::path& path) {
@@ -114,8 +150,10 @@ std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t
 }
 
 std::unique_ptr<KeptGame> takeWaitingGame(const std::string& folder) {
-    for (const fs::path& path : gameFiles(folder)) {
-        auto game = openKeptGame(path);
+    for (const FoundGame& found : gameFiles(folder)) {
+        if (found.progress.finished || found.progress.ended || found.progress.answers == 0) continue;
+        // Read again under the lock: another copy may have played on since.
+        auto game = openKeptGame(found.path);
         if (!game) continue;
         const Progress progress = progressOf(game->entries());
         if (progress.finished || progress.ended || progress.answers == 0 || game->dropCutLine()) continue;
@@ -145,27 +183,44 @@ std::string setAside(std::unique_ptr<KeptGame> game) {
     return (error ? path : kept).filename().string();
 }
 
-std::optional<std::string> lastPlayedGame(const std::string& folder) {
-    std::optional<std::string> last;
-    fs::file_time_type lastWritten;
-    // Newest first: of two written in the same instant, the one begun later.
-    for (const fs::path& path : gameFiles(folder)) {
-        std::error_code error;
-        const auto written = fs::last_write_time(path, error);
-        if (!error && (!last || written > lastWritten)) {
-            last = path.string();
-            lastWritten = written;
-        }
+namespace {
+
+// The file written last of the kept games that `wanted` picks, or nothing.
+std::optional<std::string> writtenLast(const std::string& folder, bool (*wanted)(const FoundGame&)) {
+    const auto found = gameFiles(folder);
+    const FoundGame* last = nullptr;
+    for (const FoundGame& game : found) {
+        if (wanted(game) && (!last || game.written > last->written)) last = &game;
     }
-    return last;
+    if (!last) return std::nullopt;
+    return last->path.string();
+}
+
+}  // namespace
+
+std::optional<std::string> lastPlayedGame(const std::string& folder) {
+    return writtenLast(folder, [](const FoundGame&) { return true; });
 }
 
 std::optional<std::string> lastFinishedGame(const std::string& folder) {
-    for (const fs::path& path : gameFiles(folder)) {
-        auto game = openKeptGame(path);
-        if (game && progressOf(game->entries()).finished) return path.string();
+    return writtenLast(folder, [](const FoundGame& game) { return game.progress.finished; });
+}
+
+std::vector<std::optional<std::string>> filesOfScores(const std::string& folder, std::span<const ScoreRecord> records) {
+    const auto found = gameFiles(folder);
+    std::vector<std::optional<std::string>> files;
+    for (const ScoreRecord& record : records) {
+        // The newest game with this score that began before the score was kept; others
+        // like it are the same seed played the same way.
+        const auto game = std::find_if(found.begin(), found.end(), [&record](const FoundGame& game) {
+            const Progress& progress = game.progress;
+            return progress.finished && game.header.seed == record.seed && progress.numDays == record.days &&
+                   progress.startCash == record.startCash && progress.finalCash == record.finalCash &&
+                   progress.won == record.won && game.header.started <= record.ended;
+        });
+        files.push_back(game == found.end() ? std::nullopt : std::optional<std::string>(game->path.string()));
     }
-    return std::nullopt;
+    return files;
 }
 
 }  // namespace fizz

@@ -4,12 +4,14 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "program/game_file.h"
 #include "program/locked_file.h"
+#include "program/scores.h"
 
 namespace fizz {
 
@@ -69,7 +71,11 @@ std::string setAside(std::unique_ptr<KeptGame> game);
 // The file of the game played last (the one written last), finished or not, or nothing.
 std::optional<std::string> lastPlayedGame(const std::string& folder);
 
-// The file of the newest game that reached its verdict, or nothing.
+// The file of the game that reached its verdict last, or nothing.
 std::optional<std::string> lastFinishedGame(const std::string& folder);
+
+// For each score, the file of its game, or nothing when none is kept (it was played
+// without a terminal, or its file is gone).
+std::vector<std::optional<std::string>> filesOfScores(const std::string& folder, std::span<const ScoreRecord> records);
 
 }  // namespace fizz

@@ -41,9 +41,6 @@ struct Ledger {
     std::vector<LedgerDay> days;
 };
 
-// Said of a game file whose game, played again, does not follow its record.
-inline constexpr std::string_view goesAnotherWay = "the game goes another way than its file";
-
 // Plays the game of this file again, unseen, on a host of its own that shows nothing and
 // stops where the record ends, and keeps each day's figures as the game reaches them.
 // Nothing when the game goes another way than its record. Chance is drawn from the

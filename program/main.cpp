@@ -1,11 +1,6 @@
 // The program's entry: the command line, one game on the terminal, and its score.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -13,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -26,6 +22,7 @@
 #include "program/kept_games.h"
 #include "program/ledger.h"
 #include "program/options.h"
+#include "program/read_game_file.h"
 #include "program/replay.h"
 #include "program/scores.h"
 #include "program/scores_file.h"
@@ -53,29 +50,38 @@ bool colorsWanted() {
     return noColor == nullptr || noColor[0] == '\0';
 }
 
-int showScores() {
+// The scores file's standings; nothing, once the reason is said, when it cannot be read.
+std::optional<fizz::Standings> readStandings() {
     std::string problem;
     const auto path = fizz::scoresFilePath(problem);
-    if (!path) return print(std::string(fizz::noGameRecorded));
+    if (!path) return fizz::Standings{};
     const auto contents = fizz::readScoresFile(*path, problem);
     if (!contents) {
         complain("cannot read the scores: " + problem);
-        return failed;
+        return std::nullopt;
     }
-    int skipped = 0;
-    std::string table = fizz::scoresTable(*contents, skipped);
-    if (table != fizz::noGameRecorded) {
-        if (const auto folder = fizz::gamesFolder(problem)) {
-            table += "Watch a game again, or see its ledger: fizzwhistleton --replay (or --ledger) " +
-                     (std::filesystem::path(*folder) / "*-SEED.game").string() + "\n";
-        }
+    auto standings = fizz::standingsOf(*contents);
+    if (standings.skipped > 0) {
+        complain("skipped " + std::to_string(standings.skipped) + (standings.skipped == 1 ? " line" : " lines") + " of " +
+                 *path + " that could not be read");
     }
-    const int status = print(table);
-    if (skipped > 0) {
-        complain("skipped " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of " + *path +
-                 " that could not be read");
-    }
-    return status;
+    return standings;
+}
+
+// For each of the best games, its file, or nothing when it is not kept.
+std::vector<std::optional<std::string>> filesOfBest(const fizz::Standings& standings) {
+    std::string problem;
+    const auto folder = fizz::gamesFolder(problem);
+    if (!folder) return std::vector<std::optional<std::string>>(standings.best.size());
+    return fizz::filesOfScores(*folder, standings.best);
+}
+
+int showScores() {
+    const auto standings = readStandings();
+    if (!standings) return failed;
+    std::vector<bool> kept;
+    for (const auto& file : filesOfBest(*standings)) kept.push_back(file.has_value());
+    return print(fizz::scoresTable(*standings, kept));
 }
 
 // Only the score, where no game file is kept: a game that is not typed on a terminal, or
@@ -133,57 +139,65 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
     if (scoreOnly.problem) problems.push_back(*scoreOnly.problem);
 }
 
-// The game file at this path; nothing, once the reason is said, when it cannot be read or
-// is not the file of a game (of a finished one, when `finished`).
-std::optional<fizz::GameFileText> gameFileAt(const std::string& path, bool finished) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        complain(path + ": " + std::strerror(errno));
+// The file of the game of this rank in --scores; nothing, once the reason is said, when
+// there is no such game or its file is not kept.
+std::optional<std::string> fileOfRank(std::size_t rank) {
+    const auto standings = readStandings();
+    if (!standings) return std::nullopt;
+    if (rank == 0 || rank > standings->best.size()) {
+        complain("no game of rank " + std::to_string(rank) + " in --scores (a file of that name is ./" +
+                 std::to_string(rank) + ")");
         return std::nullopt;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    auto game = fizz::parseGameFile(contents.str());
-    if (!game || (finished && !fizz::progressOf(game->entries).finished)) {
-        complain(path + (finished ? ": not the file of a finished game" : ": not the file of a game"));
-        return std::nullopt;
-    }
+    auto files = filesOfBest(*standings);
+    if (!files[rank - 1]) complain("the game of rank " + std::to_string(rank) + " is not kept to watch again");
+    return files[rank - 1];
+}
+
+// The file a --replay or --ledger names, by its path or its rank, or else the last game
+// that `last` finds; nothing, once the reason is said, when there is none.
+std::optional<std::string> namedOrLast(const std::optional<std::string>& file, const std::optional<std::size_t>& rank,
+                                       std::optional<std::string> (*last)(const std::string&), const std::string& noGame) {
+    if (file) return file;
+    if (rank) return fileOfRank(*rank);
+    std::string problem;
+    const auto folder = fizz::gamesFolder(problem);
+    auto path = folder ? last(*folder) : std::nullopt;
+    if (!path) complain(noGame + (problem.empty() ? "" : ": " + problem));
+    return path;
+}
+
+// The game file at this path, read as a stranger's; nothing, once the reason is said,
+// when it holds no game.
+std::optional<fizz::GameFileText> gameFileAt(const std::string& path) {
+    std::string problem;
+    auto game = fizz::readGameFile(path, problem);
+    if (!game) complain(problem);
     return game;
 }
 
-// The game file --replay names, or else the last game finished; nothing, once the reason
-// is said, when there is no finished game to watch there.
-std::optional<fizz::GameFileText> finishedGame(const fizz::Options& options) {
-    std::string problem;
-    std::optional<std::string> path = options.replayFile;
-    if (!path) {
-        const auto folder = fizz::gamesFolder(problem);
-        if (folder) path = fizz::lastFinishedGame(*folder);
-        if (!path) {
-            complain("no finished game to watch" + (problem.empty() ? "" : ": " + problem));
-            return std::nullopt;
-        }
+// The finished game --replay is to watch; nothing, once the reason is said, when there is none.
+std::optional<std::pair<std::string, fizz::GameFileText>> finishedGame(const fizz::Options& options) {
+    const auto path = namedOrLast(options.replayFile, options.replayRank, fizz::lastFinishedGame, "no finished game to watch");
+    if (!path) return std::nullopt;
+    auto game = gameFileAt(*path);
+    if (!game) return std::nullopt;
+    if (!fizz::progressOf(game->entries).finished) {
+        complain(*path + ": not the file of a finished game");
+        return std::nullopt;
     }
-    return gameFileAt(*path, true);
+    return std::pair{*path, std::move(*game)};
 }
 
-// The books of the game file --ledger names, or else of the last game played, finished
-// or not; nothing, once the reason is said, when there are none to show.
+// The books of the game --ledger names, or else of the last game played, finished or not;
+// nothing, once the reason is said, when there are none to show.
 std::optional<fizz::Ledger> keptLedger(const fizz::Options& options) {
-    std::string problem;
-    std::optional<std::string> path = options.ledgerFile;
-    if (!path) {
-        const auto folder = fizz::gamesFolder(problem);
-        if (folder) path = fizz::lastPlayedGame(*folder);
-        if (!path) {
-            complain("no game to show" + (problem.empty() ? "" : ": " + problem));
-            return std::nullopt;
-        }
-    }
-    const auto game = gameFileAt(*path, false);
+    const auto path = namedOrLast(options.ledgerFile, options.ledgerRank, fizz::lastPlayedGame, "no game to show");
+    if (!path) return std::nullopt;
+    const auto game = gameFileAt(*path);
     if (!game) return std::nullopt;
     auto ledger = fizz::ledgerOf(*game);
-    if (!ledger) complain(*path + ": " + std::string(fizz::goesAnotherWay));
+    if (!ledger) complain(fizz::wentAnotherWay(*path, game->header));
     return ledger;
 }
 
@@ -207,14 +221,15 @@ void showLedger(const fizz::Ledger& ledger) {
     fizz::finishOutput();
 }
 
-void watchGame(const fizz::GameFileText& game) {
+// Watches the game on the terminal; false when it went another way than its file.
+bool watchGame(const fizz::GameFileText& game) {
     fizz::enterMode(fizz::TerminalMode::singleKey);
     fizz::TerminalWatcher watcher;
     const fizz::GameResult result = fizz::playGame(fizz::GamePlan{game.header.seed, game.entries, nullptr, &watcher});
     fizz::enterMode(fizz::TerminalMode::quiet);
     fizz::leaveOnFreshLine();
-    if (result.disagreed) fizz::out() << "That game went another way here.\n";
     fizz::finishOutput();
+    return !result.disagreed;
 }
 
 }  // namespace
@@ -234,7 +249,7 @@ int main(int argc, char** argv) {
         case fizz::Options::Action::replay:
         case fizz::Options::Action::ledger: break;
     }
-    std::optional<fizz::GameFileText> toWatch;
+    std::optional<std::pair<std::string, fizz::GameFileText>> toWatch;
     if (options.action == fizz::Options::Action::replay && !(toWatch = finishedGame(options))) return failed;
     std::optional<fizz::Ledger> toShow;
     if (options.action == fizz::Options::Action::ledger && !(toShow = keptLedger(options))) return failed;
@@ -248,7 +263,8 @@ int main(int argc, char** argv) {
         if (toShow) {
             showLedger(*toShow);
         } else if (toWatch) {
-            watchGame(*toWatch);
+            const auto& [path, game] = *toWatch;
+            if (!watchGame(game)) problems.push_back(fizz::wentAnotherWay(path, game.header));
         } else {
             playKeptGame(options, problems);
         }
@@ -260,5 +276,7 @@ int main(int argc, char** argv) {
         return failed;
     }
     for (const auto& problem : problems) complain(problem);
-    return succeeded;
+    // A game played that could not be kept was played all the same; a game watched that
+    // went another way than its file was not the game asked for.
+    return toWatch && !problems.empty() ? failed : succeeded;
 }

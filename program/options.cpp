@@ -1,5 +1,6 @@
 #include "program/options.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace fizz {
@@ -16,6 +17,20 @@ std::optional<std::uint32_t> parseSeed(std::string_view text) {
         if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
+}
+
+// The game a --replay or --ledger names: the rank of a game in --scores when all digits,
+// else a file.
+void setTarget(std::optional<std::string>& file, std::optional<std::size_t>& rank, std::string_view target) {
+    const bool isRank = !target.empty() && target.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!isRank) {
+        file = std::string(target);
+        return;
+    }
+    std::size_t value = 0;
+    constexpr std::size_t beyondAnyRank = 1'000'000;
+    for (const char c : target) value = std::min(value * 10 + static_cast<std::size_t>(c - '0'), beyondAnyRank);
+    rank = value;
 }
 
 Options refuse(std::string problem) {
@@ -43,7 +58,18 @@ Options parseOptions(std::span<const std::string_view> arguments) {
     Options options;
     bool optionsEnded = false;
     // The file of --replay or --ledger may follow it as an argument of its own, also after "--".
-    std::optional<std::string>* fileMayFollow = nullptr;
+    std::optional<Options::Action> fileMayFollow;
+    const auto fileGiven = [&] {
+        return *fileMayFollow == Options::Action::replay ? options.replayFile || options.replayRank
+                                                         : options.ledgerFile || options.ledgerRank;
+    };
+    const auto setFile = [&](std::string_view target) {
+        if (*fileMayFollow == Options::Action::replay) {
+            setTarget(options.replayFile, options.replayRank, target);
+        } else {
+            setTarget(options.ledgerFile, options.ledgerRank, target);
+        }
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--" && !optionsEnded) {
@@ -51,8 +77,8 @@ Options parseOptions(std::span<const std::string_view> arguments) {
             continue;
         }
         const bool option = !optionsEnded && argument.starts_with("-") && argument != "-";
-        if (!option && fileMayFollow && !*fileMayFollow) {
-            *fileMayFollow = std::string(argument);
+        if (!option && fileMayFollow && !fileGiven()) {
+            setFile(argument);
             continue;
         }
         if (!option || (!argument.starts_with("--") && argument != "-h")) {
@@ -73,10 +99,12 @@ Options parseOptions(std::span<const std::string_view> arguments) {
         } else if (name == "--replay" || name == "--ledger") {
             const bool replay = name == "--replay";
             wanted = replay ? Options::Action::replay : Options::Action::ledger;
-            fileMayFollow = replay ? &options.replayFile : &options.ledgerFile;
+            fileMayFollow = wanted;
             if (value) {
-                if (value->empty()) return refuse("option '" + std::string(name) + "' needs a file after '='");
-                *fileMayFollow = std::string(*value);
+                if (value->empty()) {
+                    return refuse("option '" + std::string(name) + "' needs a file or a rank after '='");
+                }
+                setFile(*value);
                 value.reset();
             }
         } else if (name == "--daily") {
@@ -118,12 +146,16 @@ std::string usageText() {
            "                   cursor moves (also when TERM is dumb or unset, or when output\n"
            "                   is not a terminal while input is)\n"
            "  --scores         show the best games played, with their seeds, and exit\n"
-           "  --replay [FILE]  watch a finished game again, the last one without FILE;\n"
-           "                   while it plays: Space pauses and goes on, + and - go faster\n"
-           "                   and slower, q quits\n"
-           "  --ledger [FILE]  show a kept game day by day, the last one played without\n"
-           "                   FILE: prices, purchases, sales, income and cash, with a\n"
-           "                   chart of the cash against the goal\n"
+           "  --replay [FILE|RANK]\n"
+           "                   watch a finished game again: its file, the game of that\n"
+           "                   rank in --scores, or else the one finished last (a file\n"
+           "                   named by digits alone is given as ./NAME); while it plays:\n"
+           "                   Space pauses and goes on, + and - go faster and slower,\n"
+           "                   q quits\n"
+           "  --ledger [FILE|RANK]\n"
+           "                   show a kept game day by day, the last one played without\n"
+           "                   FILE or RANK: prices, purchases, sales, income and cash,\n"
+           "                   with a chart of the cash against the goal\n"
            "  --               end of the options\n"
            "\n"
            "A game stopped before its verdict is kept, and continues at the next start.\n";

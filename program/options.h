@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,10 +15,15 @@ struct Options {
     Action action = Action::play;
     // The generator's seed; without one the game seeds from the clock.
     std::optional<std::uint32_t> seed;
-    // With Action::replay: the game file to watch; without one, the last game finished.
+    // With Action::replay: the game file to watch, or the rank of its game in --scores (a
+    // number wins over a file of that name, which ./ names); without either, the last
+    // game finished.
     std::optional<std::string> replayFile;
-    // With Action::ledger: the game file whose books to show; without one, the last game played.
+    std::optional<std::size_t> replayRank;
+    // With Action::ledger: the game file whose books to show, or the rank of its game in
+    // --scores, as for --replay; without either, the last game played.
     std::optional<std::string> ledgerFile;
+    std::optional<std::size_t> ledgerRank;
     // A game on the daily market: its seed is the date in UTC.
     bool daily = false;
     // Plain lines instead of drawn screens: no colours, no cursor moves.

@@ -118,39 +118,52 @@ double moneyPerDay(const ScoreRecord& record) {
     return made / std::max(record.days, 1);
 }
 
-std::string scoresTable(std::string_view contents, int& skipped) {
-    std::vector<ScoreRecord> games;
-    skipped = 0;
+Standings standingsOf(std::string_view contents) {
+    Standings standings;
     while (!contents.empty()) {
         const auto end = contents.find('\n');
         const std::string_view line = contents.substr(0, end);
         contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
         if (line.empty() || line == "\r") continue;
         if (auto record = parseRecord(line)) {
-            games.push_back(std::move(*record));
+            standings.won += record->won ? 1 : 0;
+            standings.best.push_back(std::move(*record));
         } else {
-            ++skipped;
+            ++standings.skipped;
         }
     }
-    if (games.empty()) return std::string(noGameRecorded);
-
-    const auto won = std::count_if(games.begin(), games.end(), [](const ScoreRecord& game) { return game.won; });
-    const std::size_t played = games.size();
-    std::stable_sort(games.begin(), games.end(),
+    standings.played = standings.best.size();
+    std::stable_sort(standings.best.begin(), standings.best.end(),
                      [](const ScoreRecord& a, const ScoreRecord& b) { return moneyPerDay(a) > moneyPerDay(b); });
-    games.resize(std::min(games.size(), bestShown));
+    standings.best.resize(std::min(standings.best.size(), bestShown));
+    return standings;
+}
 
-    // Each column as wide as its widest cell; numbers to the right, words to the left.
+std::string scoresTable(const Standings& standings, const std::vector<bool>& kept) {
+    if (standings.best.empty()) return std::string(noGameRecorded);
+    const auto isKept = [&kept](std::size_t index) { return index < kept.size() && kept[index]; };
+
+    bool someMarked = false;
+    bool someKept = false;
+    for (std::size_t index = 0; index < standings.best.size(); ++index) {
+        someMarked = someMarked || !isKept(index);
+        someKept = someKept || isKept(index);
+    }
+    // Each column as wide as its widest cell; numbers to the right, words to the left. When
+    // some rank is marked, every other is followed by a space, so that the numbers stay in line.
     std::vector<std::vector<std::string>> rows{{"Rank", "Date", "Days", "Goal", "Final cash", "Per day", "Result", "Seed"}};
-    for (const auto& game : games) {
-        rows.push_back({std::to_string(rows.size()), game.ended.substr(0, 10), std::to_string(game.days),
+    for (const auto& game : standings.best) {
+        const std::string mark = !someMarked ? "" : isKept(rows.size() - 1) ? " " : "*";
+        rows.push_back({std::to_string(rows.size()) + mark, game.ended.substr(0, 10), std::to_string(game.days),
                         dollarsAndCents(game.goal * 100), dollarsAndCents(game.finalCash),
                         dollarsAndCents(moneyPerDay(game)), game.won ? "won" : "lost", std::to_string(game.seed),
                         game.daily.empty() ? "" : "daily " + game.daily});
     }
     auto table = classicStream();
     for (const auto& line : alignColumns(rows, {false, true, false, false, false, false, true, false})) table << line << '\n';
-    table << played << (played == 1 ? " game" : " games") << " played, " << won << " won.\n";
+    table << standings.played << (standings.played == 1 ? " game" : " games") << " played, " << standings.won << " won.\n";
+    if (someMarked) table << "* Not kept to watch again: played without a terminal, or its file is gone.\n";
+    if (someKept) table << "Watch a game again: fizzwhistleton --replay RANK; its books: --ledger RANK\n";
     return table.str();
 }
 

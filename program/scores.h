@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fizz {
 
@@ -36,8 +37,18 @@ double moneyPerDay(const ScoreRecord& record);
 
 inline constexpr std::string_view noGameRecorded = "No game has been recorded yet.\n";
 
-// What --scores shows for the file's contents: the ten best games by money made per day,
-// each with the seed that dealt it, and how many were played and won. `skipped` counts the lines that could not be read.
-std::string scoresTable(std::string_view contents, int& skipped);
+// The scores file's games as --scores ranks them.
+struct Standings {
+    std::vector<ScoreRecord> best;  // the ten best by money made per day: rank 1 first
+    std::size_t played = 0;
+    std::size_t won = 0;
+    int skipped = 0;  // lines that could not be read
+};
+Standings standingsOf(std::string_view contents);
+
+// What --scores shows: the best games, each with the seed that dealt it, how many were
+// played and won, and how to watch one again. `kept` says, for each of the best, whether
+// its game's file is kept to be watched; those whose file is not are marked.
+std::string scoresTable(const Standings& standings, const std::vector<bool>& kept);
 
 }  // namespace fizz

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,64 @@ TEST(GameFile, ReadsLinesEndedTheWindowsWay) {
     const auto file = parseGameFile(text);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->entries, entries);
+}
+
+TEST(GameFileReader, ReadsTheSameInPiecesOfAnySize) {
+    const std::string text = wholeFile() + "answer 7";  // the last line cut short
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, text.size()}) {
+        GameFileReader reader;
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            EXPECT_EQ(reader.take(std::string_view(text).substr(at, piece)), GameFileReader::Verdict::reading) << piece;
+        }
+        const auto file = reader.finish();
+        ASSERT_TRUE(file) << piece;
+        EXPECT_EQ(file->entries, entries) << piece;
+        EXPECT_EQ(file->wholeLength, wholeFile().size()) << piece;
+    }
+}
+
+TEST(GameFileReader, RefusesAsSoonAsItCanBeNoGameFile) {
+    using Verdict = GameFileReader::Verdict;
+    const std::string header = formatHeader(GameFileHeader{"1.0.0", 1, "glibc rand", "2026-12-15T09:30:00Z"});
+    const std::string longest(gameFileLineLimit - 1, '5');  // with its line feed, as long as a line may be
+    const struct {
+        const char* what;
+        std::string text;
+        Verdict verdict;
+    } cases[] = {
+        {"another kind of file", "#!/bin/sh\n", Verdict::notAGameFile},
+        {"the first line too long, never ended", std::string(gameFileLineLimit + 1, 'f'), Verdict::notAGameFile},
+        {"a line as long as one may be", header + longest + "\n", Verdict::reading},
+        {"a line one byte longer", header + longest + "5\n", Verdict::tooLarge},
+        {"an entry too long, never ended", header + std::string(gameFileLineLimit + 1, 'a'), Verdict::tooLarge},
+    };
+    for (const auto& c : cases) {
+        GameFileReader reader;
+        EXPECT_EQ(reader.take(c.text), c.verdict) << c.what;
+        // Once refused, nothing more is taken, and there is no game.
+        if (c.verdict != Verdict::reading) {
+            EXPECT_EQ(reader.take(header), c.verdict) << c.what;
+            EXPECT_FALSE(reader.finish()) << c.what;
+        }
+    }
+}
+
+TEST(GameFileReader, TakesUpToTheSizeLimitAndNoMore) {
+    using Verdict = GameFileReader::Verdict;
+    const std::string header = formatHeader(GameFileHeader{"1.0.0", 1, "glibc rand", "2026-12-15T09:30:00Z"});
+    GameFileReader reader;
+    ASSERT_EQ(reader.take(header), Verdict::reading);
+    std::size_t length = header.size();
+    const std::string block = "answer " + std::string(64 * 1024, '1') + "\n";
+    while (length + block.size() <= gameFileSizeLimit) {
+        ASSERT_EQ(reader.take(block), Verdict::reading) << length;
+        length += block.size();
+    }
+    // Exactly at the limit it is still a game file; one byte past, it is refused.
+    const std::string fill(gameFileSizeLimit - length - 1, ' ');
+    EXPECT_EQ(reader.take(fill + "\n"), Verdict::reading);
+    EXPECT_EQ(reader.take("a"), Verdict::tooLarge);
+    EXPECT_FALSE(reader.finish());
 }
 
 TEST(RecordEntries, AnswersAreKeptAsTyped) {
@@ -235,16 +295,98 @@ TEST_F(KeptGames, AGameSetAsideIsKeptUnderAnotherNameAndNotOffered) {
     EXPECT_FALSE(takeWaitingGame(folder.string()));
 }
 
-TEST_F(KeptGames, TheLastFinishedGame) {
+TEST_F(KeptGames, TheLastFinishedGameIsTheOneThatFinishedLast) {
     EXPECT_FALSE(lastFinishedGame(folder.string()));
     auto a = start(1, 1'800'000'000, {"answer 1", verdictEntry(true, 5)});
     auto b = start(2, 1'800'000'100, {"answer 1", verdictEntry(false, 5)});
     auto c = start(3, 1'800'000'200, {"answer 1"});
+    const std::string aPath = a->path();
     const std::string bPath = b->path();
     a.reset();
     b.reset();
     c.reset();
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(aPath, now - std::chrono::hours(2));
+    fs::last_write_time(bPath, now - std::chrono::hours(1));
     EXPECT_EQ(lastFinishedGame(folder.string()), bPath);
+    // The game begun first, continued and finished since, is the one finished last.
+    fs::last_write_time(aPath, now);
+    EXPECT_EQ(lastFinishedGame(folder.string()), aPath);
+}
+
+TEST_F(KeptGames, OfTwoGamesBegunInTheSameSecondTheSecondCopyIsTheNewer) {
+    auto first = start(5, 1'800'000'000, {"answer 1"});
+    auto second = start(5, 1'800'000'000, {"answer 2"});
+    auto earlier = start(5, 1'799'999'999, {"answer 3"});
+    ASSERT_TRUE(first && second && earlier);
+    first.reset();
+    second.reset();
+    earlier.reset();
+    std::vector<std::string> offered;
+    std::vector<std::unique_ptr<KeptGame>> held;
+    while (auto game = takeWaitingGame(folder.string())) {
+        offered.push_back(game->entries().front());
+        held.push_back(std::move(game));
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"answer 2", "answer 1", "answer 3"}));
+}
+
+TEST_F(KeptGames, FilesThatAreNoGameArePassedOverWithoutAWait) {
+    auto waiting = start(9, 1'800'000'000, entries);
+    ASSERT_TRUE(waiting);
+    const std::string waitingPath = waiting->path();
+    waiting.reset();
+    const std::string newest = "20991231T235959Z-1";
+    ASSERT_EQ(::mkfifo((folder / (newest + "-fifo.game")).c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / (newest + "-zero.game"));
+    fs::create_directory(folder / (newest + "-folder.game"));
+    {
+        std::ofstream huge(folder / (newest + "-huge.game"), std::ios::binary);
+        std::string header = formatHeader(GameFileHeader{"1.0.0", 1, "glibc rand", "2099-12-31T23:59:59Z"});
+        huge << header << "answer 1\n";
+        const std::string line = "answer " + std::string(64 * 1024, '1') + "\n";
+        for (std::size_t written = 0; written <= gameFileSizeLimit; written += line.size()) huge << line;
+    }
+    std::ofstream(folder / (newest + "-text.game")) << "not a game\n";
+    // A link to a game file is a game file.
+    fs::create_symlink(waitingPath, folder / (newest + "-link.game"));
+
+    auto offered = takeWaitingGame(folder.string());
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->path(), (folder / (newest + "-link.game")).string());
+    EXPECT_EQ(offered->entries(), entries);
+    offered.reset();
+    EXPECT_FALSE(lastFinishedGame(folder.string()));
+}
+
+TEST_F(KeptGames, EachScoreLeadsToTheFileOfItsGame) {
+    // Two games of one seed that ended alike, an hour apart, and another seed's.
+    auto older = start(7, 1'800'000'000, {"answer 1", "day 1 cash 1500 prices 1 2 3", verdictEntry(true, 1600)});
+    auto newer = start(7, 1'800'003'600, {"answer 1", "day 1 cash 1500 prices 1 2 3", verdictEntry(true, 1600)});
+    auto other = start(8, 1'800'000'000, {"answer 2", "day 1 cash 1200 prices 1 2 3", verdictEntry(false, 900)});
+    auto unfinished = start(9, 1'800'000'000, {"answer 1", "day 1 cash 1500 prices 1 2 3"});
+    ASSERT_TRUE(older && newer && other && unfinished);
+    const ScoreRecord olderScore{"2027-01-15T08:10:00Z", 7, 1, 0, 1500, 1600, true};
+    ScoreRecord newerScore = olderScore;
+    newerScore.ended = "2027-01-15T09:10:00Z";
+    const ScoreRecord otherScore{"2027-01-15T08:10:00Z", 8, 2, 0, 1200, 900, false};
+    ScoreRecord wrongCash = otherScore;
+    wrongCash.finalCash = 901;
+    ScoreRecord wrongDays = otherScore;
+    wrongDays.days = 3;
+    ScoreRecord wrongStart = otherScore;
+    wrongStart.startCash = 1201;
+    ScoreRecord won = otherScore;
+    won.won = true;
+    const ScoreRecord unfinishedScore{"2027-01-15T08:10:00Z", 9, 1, 0, 1500, 1500, false};
+    ScoreRecord beforeItBegan = otherScore;
+    beforeItBegan.ended = "2027-01-15T07:59:59Z";
+    const ScoreRecord records[] = {olderScore, newerScore, otherScore, wrongCash,      wrongDays,
+                                   wrongStart, won,        unfinishedScore, beforeItBegan};
+    const std::vector<std::optional<std::string>> expected{older->path(), newer->path(), other->path(), std::nullopt,
+                                                           std::nullopt,  std::nullopt,  std::nullopt,  std::nullopt,
+                                                           std::nullopt};
+    EXPECT_EQ(filesOfScores(folder.string(), records), expected);
 }
 
 TEST_F(KeptGames, TheLastGamePlayedIsTheOneWrittenLastFinishedOrNot) {

@@ -74,29 +74,43 @@ TEST(Options, ReadsTheLongFormsAndRefusesEverythingElse) {
     }
 }
 
-TEST(Options, ReplayAndLedgerTakeAFileOrNone) {
+TEST(Options, ReplayAndLedgerTakeAFileARankOrNone) {
     struct ReplayCase {
         std::vector<std::string_view> arguments;
         std::optional<std::string> file;
+        std::optional<std::size_t> rank;
         std::string problem;
         std::optional<std::string> ledgerFile = std::nullopt;
+        std::optional<std::size_t> ledgerRank = std::nullopt;
     };
     const ReplayCase cases[] = {
-        {{"--replay"}, std::nullopt, ""},
-        {{"--replay", "a.game"}, "a.game", ""},
-        {{"--replay=a.game"}, "a.game", ""},
-        {{"--replay", "--", "-odd.game"}, "-odd.game", ""},
-        {{"--", "a.game"}, std::nullopt, "unexpected argument 'a.game'"},
-        {{"--replay", "a.game", "b.game"}, std::nullopt, "unexpected argument 'b.game'"},
-        {{"--replay="}, std::nullopt, "option '--replay' needs a file after '='"},
-        {{"--replay", "--scores"}, std::nullopt, ""},
-        {{"--ledger"}, std::nullopt, ""},
-        {{"--ledger", "a.game"}, std::nullopt, "", "a.game"},
-        {{"--ledger=a.game", "--plain"}, std::nullopt, "", "a.game"},
-        {{"--ledger", "--", "-odd.game"}, std::nullopt, "", "-odd.game"},
-        {{"--ledger="}, std::nullopt, "option '--ledger' needs a file after '='"},
-        {{"--ledger", "a.game", "b.game"}, std::nullopt, "unexpected argument 'b.game'"},
-        {{"--replay", "a.game", "--ledger", "b.game"}, "a.game", "", "b.game"},
+        {{"--replay"}, std::nullopt, std::nullopt, ""},
+        {{"--replay", "a.game"}, "a.game", std::nullopt, ""},
+        {{"--replay=a.game"}, "a.game", std::nullopt, ""},
+        {{"--replay", "--", "-odd.game"}, "-odd.game", std::nullopt, ""},
+        {{"--", "a.game"}, std::nullopt, std::nullopt, "unexpected argument 'a.game'"},
+        {{"--replay", "a.game", "b.game"}, std::nullopt, std::nullopt, "unexpected argument 'b.game'"},
+        {{"--replay", "3", "b.game"}, std::nullopt, std::nullopt, "unexpected argument 'b.game'"},
+        {{"--replay="}, std::nullopt, std::nullopt, "option '--replay' needs a file or a rank after '='"},
+        {{"--replay", "--scores"}, std::nullopt, std::nullopt, ""},
+        // Digits alone are a rank; anything more names a file.
+        {{"--replay", "3"}, std::nullopt, 3, ""},
+        {{"--replay=10"}, std::nullopt, 10, ""},
+        {{"--replay", "--", "0"}, std::nullopt, 0, ""},
+        {{"--replay", "./3"}, "./3", std::nullopt, ""},
+        {{"--replay", "3.game"}, "3.game", std::nullopt, ""},
+        {{"--replay", "-3"}, std::nullopt, std::nullopt, "unexpected argument '-3'"},
+        // Far past any rank, without overflowing.
+        {{"--replay", "99999999999999999999999"}, std::nullopt, 1'000'000, ""},
+        {{"--ledger"}, std::nullopt, std::nullopt, ""},
+        {{"--ledger", "a.game"}, std::nullopt, std::nullopt, "", "a.game"},
+        {{"--ledger=a.game", "--plain"}, std::nullopt, std::nullopt, "", "a.game"},
+        {{"--ledger", "--", "-odd.game"}, std::nullopt, std::nullopt, "", "-odd.game"},
+        {{"--ledger="}, std::nullopt, std::nullopt, "option '--ledger' needs a file or a rank after '='"},
+        {{"--ledger", "a.game", "b.game"}, std::nullopt, std::nullopt, "unexpected argument 'b.game'"},
+        {{"--ledger", "2"}, std::nullopt, std::nullopt, "", std::nullopt, 2},
+        {{"--replay", "a.game", "--ledger", "b.game"}, "a.game", std::nullopt, "", "b.game"},
+        {{"--replay", "1", "--ledger", "2"}, std::nullopt, 1, "", std::nullopt, 2},
     };
     for (const auto& c : cases) {
         const Options options = parseOptions(c.arguments);
@@ -105,7 +119,9 @@ TEST(Options, ReplayAndLedgerTakeAFileOrNone) {
         EXPECT_EQ(options.problem, c.problem) << line;
         if (c.problem.empty()) {
             EXPECT_EQ(options.replayFile, c.file) << line;
+            EXPECT_EQ(options.replayRank, c.rank) << line;
             EXPECT_EQ(options.ledgerFile, c.ledgerFile) << line;
+            EXPECT_EQ(options.ledgerRank, c.ledgerRank) << line;
         }
     }
     EXPECT_EQ(parseOptions(std::vector<std::string_view>{"--replay"}).action, Action::replay);

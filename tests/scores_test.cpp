@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "program/scores.h"
 
@@ -10,6 +12,15 @@ namespace {
 ScoreRecord game(std::int32_t days, std::int32_t start, std::int32_t final, bool won, std::string ended = "2026-12-15T09:30:00Z") {
     return {std::move(ended), 7, days, 20.1, start, final, won, ""};
 }
+
+// The table of the file, every game shown kept to be watched; `skipped` as the file had.
+std::string scoresTable(std::string_view file, int& skipped) {
+    const Standings standings = standingsOf(file);
+    skipped = standings.skipped;
+    return scoresTable(standings, std::vector<bool>(standings.best.size(), true));
+}
+
+constexpr std::string_view watchLine = "Watch a game again: fizzwhistleton --replay RANK\n";
 
 TEST(ScoreRecord, ReadsBackWhatItWrites) {
     const ScoreRecord records[] = {
@@ -76,7 +87,8 @@ TEST(ScoresTable, RanksByMoneyMadePerDayPlayed) {
               "   3  2026-01-05    -3  20.10       11.00     1.00  won        7\n"
               "   4  2026-01-02     2  20.10       11.00     0.50  lost       7\n"
               "   5  2026-01-04     1  20.10       10.00    -5.00  lost       7\n"
-              "5 games played, 3 won.\n");
+              "5 games played, 3 won.\n" +
+                  std::string(watchLine));
     EXPECT_EQ(skipped, 0);
 }
 
@@ -105,7 +117,7 @@ TEST(ScoresTable, ShowsTheBestTenSkipsWhatItCannotReadAndCountsEveryGame) {
     EXPECT_NE(table.find("   1  2026-12-15     1  20.10       21.00    11.00  lost       7\n"), std::string::npos) << table;
     EXPECT_NE(table.find("  10  2026-12-15     1  20.10       12.00     2.00  won        7\n"), std::string::npos) << table;
     EXPECT_EQ(table.find("  11  "), std::string::npos) << table;
-    EXPECT_TRUE(table.ends_with("12 games played, 6 won.\n")) << table;
+    EXPECT_TRUE(table.ends_with("12 games played, 6 won.\n" + std::string(watchLine))) << table;
 }
 
 TEST(ScoresTable, SaysWhenNoGameIsRecorded) {
@@ -126,7 +138,54 @@ TEST(ScoresTable, WidensItsColumnsForExtremeGamesAndShowsMoneyAsMoney) {
               "Rank  Date               Days         Goal    Final cash       Per day  Result        Seed\n"
               "   1  2026-12-15            1        20.10         11.00          1.00  won              7\n"
               "   2  2026-12-15  -2147483648  10000000.00  -21474836.48  -42949672.95  lost    4294967295\n"
-              "2 games played, 1 won.\n");
+              "2 games played, 1 won.\n" +
+                  std::string(watchLine));
+}
+
+TEST(ScoresTable, MarksTheGamesNotKeptToWatchAndSaysHowToWatchTheOthers) {
+    std::string file;
+    for (int made = 1; made <= 3; ++made) file += formatRecord(game(1, 1000, 1000 + 100 * made, true));
+    const Standings standings = standingsOf(file);
+    const std::string header = "Rank  Date        Days   Goal  Final cash  Per day  Result  Seed\n";
+    const std::string mark = "* Not kept to watch again: played without a terminal, or its file is gone.\n";
+    const struct {
+        std::vector<bool> kept;
+        std::string table;
+    } cases[] = {
+        {{true, false, true},
+         header + "  1   2026-12-15     1  20.10       13.00     3.00  won        7\n"
+                  "  2*  2026-12-15     1  20.10       12.00     2.00  won        7\n"
+                  "  3   2026-12-15     1  20.10       11.00     1.00  won        7\n"
+                  "3 games played, 3 won.\n" + mark + std::string(watchLine)},
+        // None to watch: no line that says how.
+        {{false, false, false},
+         header + "  1*  2026-12-15     1  20.10       13.00     3.00  won        7\n"
+                  "  2*  2026-12-15     1  20.10       12.00     2.00  won        7\n"
+                  "  3*  2026-12-15     1  20.10       11.00     1.00  won        7\n"
+                  "3 games played, 3 won.\n" + mark},
+    };
+    for (const auto& c : cases) {
+        const std::string table = scoresTable(standings, c.kept);
+        EXPECT_EQ(table, c.table);
+        std::size_t widest = 0;
+        for (std::size_t at = 0, end; (end = table.find('\n', at)) != std::string::npos; at = end + 1) {
+            widest = std::max(widest, end - at);
+        }
+        EXPECT_LE(widest, 80u) << table;
+    }
+}
+
+TEST(ScoresTable, RanksTheTenBestOfEveryGameRead) {
+    std::string file = "damaged\n";
+    for (int i = 0; i < 12; ++i) file += formatRecord(game(1, 1000, 1000 + 100 * i, i % 3 == 0));
+    const Standings standings = standingsOf(file);
+    EXPECT_EQ(standings.played, 12u);
+    EXPECT_EQ(standings.won, 4u);
+    EXPECT_EQ(standings.skipped, 1);
+    ASSERT_EQ(standings.best.size(), 10u);
+    for (std::size_t rank = 0; rank < standings.best.size(); ++rank) {
+        EXPECT_EQ(standings.best[rank].finalCash, 1000 + 100 * (11 - static_cast<int>(rank))) << rank;
+    }
 }
 
 TEST(ScoreRecord, StampsTheTimeInUtc) {

@@ -16,18 +16,23 @@ suite() {
     suites_passed=$((suites_passed + 1))
 }
 
-fuzz_for_a_minute() {
-    local work
+# Each fuzz target for half a minute, from its corpus: the player's keys, and game files.
+fuzz_for_half_a_minute() {
+    local target=$1 corpus=$2 work
     work=$(mktemp -d)
-    cp tests/fuzz/corpus/* "$work/"
-    if ! (cd "$work" && "$root/build/fuzz/tests/fuzz/fuzz_game" -max_total_time=60 -timeout=20 -max_len=4096 \
+    cp "tests/fuzz/$corpus"/* "$work/"
+    if ! (cd "$work" && "$root/build/fuzz/tests/fuzz/$target" -max_total_time=30 -timeout=20 -max_len=4096 \
         -print_final_stats=1 "$work" >"$work/log" 2>&1); then
         tail -60 "$work/log"
-        echo "the fuzzer found a failure; add the input above to tests/fuzz/corpus once it is fixed"
+        echo "$target found a failure; add the input above to tests/fuzz/$corpus once it is fixed"
         return 1
     fi
     grep -E '^Done|stat::number_of_executed_units' "$work/log"
     rm -rf "$work"
+}
+fuzz_for_a_minute() {
+    fuzz_for_half_a_minute fuzz_game corpus
+    fuzz_for_half_a_minute fuzz_game_file game-files
 }
 
 # The Windows suite makes a Wine prefix of its own in the build tree as its first test.
@@ -38,8 +43,8 @@ windows_under_wine() {
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
 suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
 suite "clang with libc++, the macOS toolchain's standard library (warnings are errors)" cmake --workflow --preset libcxx
-suite "The fuzz target (clang, libFuzzer) replays its corpus" cmake --workflow --preset fuzz
-suite "About a minute of fuzzing" fuzz_for_a_minute
+suite "The fuzz targets (clang, libFuzzer) replay their corpora" cmake --workflow --preset fuzz
+suite "About a minute of fuzzing, half for each target" fuzz_for_a_minute
 suite "The Windows build (MinGW-w64), its tests under Wine" windows_under_wine
 
 echo

@@ -36,9 +36,15 @@ done <<'TABLE'
 -- --help|2|err|fizzwhistleton: unexpected argument '--help'
 --replay|1|err|fizzwhistleton: no finished game to watch
 --replay nowhere.game|1|err|fizzwhistleton: nowhere.game: No such file or directory
+--replay /|1|err|fizzwhistleton: /: a folder, not a file
+--replay /dev/zero|1|err|fizzwhistleton: /dev/zero: a device, not a file
+--replay 3|1|err|fizzwhistleton: no game of rank 3 in --scores (a file of that name is ./3)
+--replay=0|1|err|fizzwhistleton: no game of rank 0 in --scores (a file of that name is ./0)
 --ledger|1|err|fizzwhistleton: no game to show
 --ledger nowhere.game|1|err|fizzwhistleton: nowhere.game: No such file or directory
---ledger /dev/null|1|err|fizzwhistleton: /dev/null: not the file of a game
+--ledger /dev/null|1|err|fizzwhistleton: /dev/null: a device, not a file
+--ledger /|1|err|fizzwhistleton: /: a folder, not a file
+--ledger 3|1|err|fizzwhistleton: no game of rank 3 in --scores (a file of that name is ./3)
 --daily --seed 3|2|err|fizzwhistleton: options '--daily' and '--seed' cannot be used together
 --seed=3 --daily|2|err|fizzwhistleton: options '--daily' and '--seed' cannot be used together
 --version|0|out|fizzwhistleton 1.0.0
@@ -51,9 +57,49 @@ done <<'TABLE'
 --version=2|2|err|fizzwhistleton: option '--version' takes no value
 stray|2|err|fizzwhistleton: unexpected argument 'stray'
 TABLE
+# --- Files no game was kept in, given to --replay: one line and status 1 at once, never a
+# wait for a writer or a read without end.
+header='fizzwhistleton game 1\nversion 1.0.0\nseed 5\ngenerator glibc rand\nstarted 2026-12-15T09:30:00Z\n'
+mkfifo "$WORK/fifo.game"
+ln -s /dev/zero "$WORK/zero.game"
+truncate -s 1G "$WORK/sparse.game"
+{ printf "$header"; head -c 9M < <(yes 'answer 1'); } >"$WORK/huge.game"
+printf "${header}answer 1\nanswer 0\n" >"$WORK/unfinished.game"
+# Its first day's cash is not the one seed 5 deals.
+printf "${header}answer 1\nanswer 0\nday 1 cash 1 prices 1 2 3\nverdict won 1\n" >"$WORK/other-way.game"
+sed 's/glibc rand/msvcrt rand/' "$WORK/other-way.game" >"$WORK/other-generator.game"
+while IFS='|' read -r file why; do
+    set +e
+    timeout 20 "$GAME" --replay "$WORK/$file" </dev/null >/dev/null 2>"$WORK/err"
+    got=$?
+    set -e
+    [ "$got" = 1 ] || fail "--replay $file: status $got, expected 1"
+    expect="fizzwhistleton: $WORK/$file: $why"
+    [ "$(cat "$WORK/err")" = "$expect" ] || fail "--replay $file: said [$(cat "$WORK/err")], expected [$expect]"
+done <<'TABLE'
+fifo.game|a FIFO, not a file
+zero.game|a device, not a file
+sparse.game|not a game file
+huge.game|too large for a game file
+unfinished.game|not the file of a finished game
+other-way.game|the game goes another way here than its file says
+other-generator.game|the game goes another way here: it was dealt by msvcrt rand, this game draws from glibc rand
+TABLE
+# --ledger reads them through the same door, and says the same.
+for file in zero.game other-way.game; do
+    set +e
+    "$GAME" --ledger "$WORK/$file" </dev/null >/dev/null 2>"$WORK/ledger-err"
+    got=$?
+    "$GAME" --replay "$WORK/$file" </dev/null >/dev/null 2>"$WORK/err"
+    set -e
+    [ "$got" = 1 ] || fail "--ledger $file: status $got, expected 1"
+    cmp -s "$WORK/err" "$WORK/ledger-err" || fail "--ledger $file said [$(cat "$WORK/ledger-err")], --replay [$(cat "$WORK/err")]"
+done
+rm -f "$WORK"/*.game
+
 "$GAME" --help | grep -q -- '--seed N' || fail "--help does not list --seed"
 "$GAME" --help | grep -q -- '--plain' || fail "--help does not list --plain"
-"$GAME" --help | grep -q -- '--ledger \[FILE\]' || fail "--help does not list --ledger"
+"$GAME" --help | grep -q -- '--ledger \[FILE|RANK\]' || fail "--help does not list --ledger"
 "$GAME" --help | grep -q -- '--daily' || fail "--help does not list --daily"
 [ ! -e "$SCORES" ] || fail "a command line that plays no game made a scores file"
 
@@ -85,8 +131,18 @@ printf '1\n0\n0\n' | "$GAME" >/dev/null
 "$GAME" --scores >"$WORK/table"
 tail -2 "$WORK/table" | head -1 | grep -qx '24 games played, 24 won.' || fail "--scores: $(tail -2 "$WORK/table")"
 [ "$(grep -Ec ' won +[0-9]+$' "$WORK/table")" = 10 ] || fail "--scores does not show the ten best, with their seeds"
-tail -1 "$WORK/table" | grep -qxF "Watch a game again, or see its ledger: fizzwhistleton --replay (or --ledger) $XDG_STATE_HOME/fizzwhistleton/games/*-SEED.game" \
-    || fail "--scores does not say how to watch a game: $(tail -1 "$WORK/table")"
+# Games played from a pipe keep no file to watch: each is marked, and nothing says how to
+# watch one.
+[ "$(grep -Ec '^ *[0-9]+\* ' "$WORK/table")" = 10 ] || fail "--scores does not mark the games not kept: $(cat "$WORK/table")"
+tail -1 "$WORK/table" | grep -qxF "* Not kept to watch again: played without a terminal, or its file is gone." \
+    || fail "--scores does not say what the mark means: $(tail -1 "$WORK/table")"
+set +e
+"$GAME" --replay 1 </dev/null >/dev/null 2>"$WORK/err"
+got=$?
+set -e
+[ "$got" = 1 ] || fail "--replay of a game not kept: status $got"
+[ "$(cat "$WORK/err")" = "fizzwhistleton: the game of rank 1 is not kept to watch again" ] \
+    || fail "--replay of a game not kept: $(cat "$WORK/err")"
 
 # --- A line cut short by a crash stays, and the next record goes on a line of its own;
 # damaged lines are skipped by --scores, never removed.

@@ -188,12 +188,30 @@ keys n
 wait_for "Welcome to the Fizzwhistleton"
 keys C-d
 wait_for GAME-OVER
-expect_eq "$(tail -1 "$(ls "$SHARED_STATE"/fizzwhistleton/games/*.game | head -1)")" "ended" "n ends the game for good"
+# The game answered 2, wherever the new one begun in the same second sorts.
+expect_eq "$(tail -1 "$(grep -lx 'answer 2' "$SHARED_STATE"/fizzwhistleton/games/*.game)")" "ended" "n ends the game for good"
 launch_game
 wait_for "Welcome to the Fizzwhistleton"
 screen_shows "Continue it?" && fail "a game ended with n is offered again"
 keys C-d
 wait_for GAME-OVER
+
+# Among the games, things that are no game file: a FIFO, a link to an endless device, a
+# folder. The start passes over them to the game waiting, and Ctrl-C ends it there.
+start_shell
+export SHARED_STATE="$WORK/state-strangers"
+launch_game
+wait_until_game_reads; type_line 5
+wait_until_kept 5
+stop_game kill
+games="$SHARED_STATE/fizzwhistleton/games"
+mkfifo "$games/29991231T235959Z-1.game"
+ln -s /dev/zero "$games/29991231T235959Z-2.game"
+mkdir "$games/29991231T235959Z-3.game"
+launch_game
+wait_for "Continue it? (y/n)"
+keys C-c
+expect_game_ended 130 "Ctrl-C at the offer, past files that are no game"
 
 # Two copies at once: the second is not offered the game the first holds, and plays a
 # new one; both are kept.

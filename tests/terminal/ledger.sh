@@ -80,7 +80,7 @@ sed 's/^seed 777$/seed 778/' "$file" > "$WORK/elsewhere/other.game"
 type_line "clear; $GAME --ledger $WORK/elsewhere/other.game 2> $WORK/err; echo EXIT=\$?"
 wait_for_exit_line
 screen | grep -q '^EXIT=1$' || fail "a game that goes another way: not status 1"
-expect_eq "$(cat "$WORK/err")" "fizzwhistleton: $WORK/elsewhere/other.game: the game goes another way than its file" \
+expect_eq "$(cat "$WORK/err")" "fizzwhistleton: $WORK/elsewhere/other.game: the game goes another way here than its file says" \
     "a game that goes another way"
 
 finish

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# --replay: the last game finished, and a copy of its file kept elsewhere, watched again
-# to the verdict in a small part of the time it was played in, writing no score; q stops.
+# --replay: the last game finished, the game of rank 1 and a copy of its file kept
+# elsewhere, each watched again to the verdict in a small part of the time it was played
+# in, writing no score; q stops.
 source "$(dirname "$0")/lib.sh"
 
 export SHARED_STATE="$WORK/state-played"
@@ -36,6 +37,10 @@ watch_again() {
 
 watch_again "$SHARED_STATE"
 expect_eq "$(wc -l < "$scores")" 1 "a game watched again writes no score"
+# The scores table says how to watch it by its rank, and that works.
+expect_eq "$(XDG_STATE_HOME=$SHARED_STATE "$GAME" --scores | tail -1)" "Watch a game again: fizzwhistleton --replay RANK" \
+    "the line of --scores that says how to watch a game"
+watch_again "$SHARED_STATE" 1
 
 mkdir -p "$WORK/elsewhere"
 cp "$SHARED_STATE"/fizzwhistleton/games/*.game "$WORK/elsewhere/copy.game"

@@ -39,6 +39,19 @@ wine "$exe" --scores >"$work/out" 2>"$work/err"
 grep -q '^3 games played, 3 won\.' "$work/out" || fail "--scores: $(cat "$work/out")"
 grep -q 'skipped 1 line' "$work/err" || fail "--scores does not say what it skipped: $(cat "$work/err")"
 
+# Names that are no file given to --replay: one line, status 1.
+while IFS='|' read -r name why; do
+    set +e
+    wine "$exe" --replay "$name" </dev/null >/dev/null 2>"$work/err"
+    status=$?
+    set -e
+    [ "$status" = 1 ] || fail "--replay $name: status $status"
+    [ "$(tr -d '\r' <"$work/err")" = "fizzwhistleton: $name: $why" ] || fail "--replay $name: $(cat "$work/err")"
+done <<'TABLE'
+C:\windows|a folder, not a file
+NUL|a device, not a file
+TABLE
+
 set +e
 printf "$game" | wine "$exe" >/dev/full 2>"$work/err"
 status=$?
