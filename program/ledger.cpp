@@ -29,6 +29,7 @@ public:
     Wakeup waitForInput() override { return Wakeup::input; }
     Wakeup waitForNextSecond(bool) override { return Wakeup::tick; }
     bool inputWithin(int) override { return false; }
+    Wakeup waitForInputWithin(int) override { return Wakeup::tick; }
     int terminatingSignal() const override { return 0; }
     std::size_t read(char*, std::size_t) override { return 0; }
     void suspend() override {}

@@ -366,10 +366,10 @@ TEST_F(KeptGames, EachScoreLeadsToTheFileOfItsGame) {
     auto other = start(8, 1'800'000'000, {"answer 2", "day 1 cash 1200 prices 1 2 3", verdictEntry(false, 900)});
     auto unfinished = start(9, 1'800'000'000, {"answer 1", "day 1 cash 1500 prices 1 2 3"});
     ASSERT_TRUE(older && newer && other && unfinished);
-    const ScoreRecord olderScore{"2027-01-15T08:10:00Z", 7, 1, 0, 1500, 1600, true};
+    const ScoreRecord olderScore{"2027-01-15T08:10:00Z", 7, 1, 0, 1500, 1600, true, ""};
     ScoreRecord newerScore = olderScore;
     newerScore.ended = "2027-01-15T09:10:00Z";
-    const ScoreRecord otherScore{"2027-01-15T08:10:00Z", 8, 2, 0, 1200, 900, false};
+    const ScoreRecord otherScore{"2027-01-15T08:10:00Z", 8, 2, 0, 1200, 900, false, ""};
     ScoreRecord wrongCash = otherScore;
     wrongCash.finalCash = 901;
     ScoreRecord wrongDays = otherScore;
@@ -378,7 +378,7 @@ TEST_F(KeptGames, EachScoreLeadsToTheFileOfItsGame) {
     wrongStart.startCash = 1201;
     ScoreRecord won = otherScore;
     won.won = true;
-    const ScoreRecord unfinishedScore{"2027-01-15T08:10:00Z", 9, 1, 0, 1500, 1500, false};
+    const ScoreRecord unfinishedScore{"2027-01-15T08:10:00Z", 9, 1, 0, 1500, 1500, false, ""};
     ScoreRecord beforeItBegan = otherScore;
     beforeItBegan.ended = "2027-01-15T07:59:59Z";
     const ScoreRecord records[] = {olderScore, newerScore, otherScore, wrongCash,      wrongDays,

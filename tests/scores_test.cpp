@@ -20,7 +20,7 @@ std::string scoresTable(std::string_view file, int& skipped) {
     return scoresTable(standings, std::vector<bool>(standings.best.size(), true));
 }
 
-constexpr std::string_view watchLine = "Watch a game again: fizzwhistleton --replay RANK\n";
+constexpr std::string_view watchLine = "Watch a game again: fizzwhistleton --replay RANK; its books: --ledger RANK\n";
 
 TEST(ScoreRecord, ReadsBackWhatItWrites) {
     const ScoreRecord records[] = {
@@ -103,7 +103,8 @@ TEST(ScoresTable, MarksADailyGameWithItsDateAndReadsOldLinesBeside) {
               "Rank  Date        Days   Goal  Final cash  Per day  Result      Seed\n"
               "   1  2026-12-16     2  20.10       16.00     3.00  won     20261215  daily 2026-12-15\n"
               "   2  2026-01-01     5  20.10       15.00     1.00  won            7\n"
-              "2 games played, 2 won.\n");
+              "2 games played, 2 won.\n" +
+                  std::string(watchLine));
     EXPECT_EQ(skipped, 0);
 }
 

@@ -38,7 +38,7 @@ watch_again() {
 watch_again "$SHARED_STATE"
 expect_eq "$(wc -l < "$scores")" 1 "a game watched again writes no score"
 # The scores table says how to watch it by its rank, and that works.
-expect_eq "$(XDG_STATE_HOME=$SHARED_STATE "$GAME" --scores | tail -1)" "Watch a game again: fizzwhistleton --replay RANK" \
+expect_eq "$(XDG_STATE_HOME=$SHARED_STATE "$GAME" --scores | tail -1)" "Watch a game again: fizzwhistleton --replay RANK; its books: --ledger RANK" \
     "the line of --scores that says how to watch a game"
 watch_again "$SHARED_STATE" 1
 
