@@ -144,8 +144,9 @@ std::vector<StyledLine> cashChart(const Ledger& ledger, const LedgerLook& look) 
         for (auto& line : wrapWords(grouped, textWidth)) lines.push_back({{fBRIGHT_WHITE, std::move(line)}});
     }
     const int summaryLines = static_cast<int>(cashSummary(ledger).size());
-    // Below the plot: the days under it, the summary, and the shell's prompt.
-    const int otherRows = static_cast<int>(lines.size()) + 1 + 1 + summaryLines + 1;
+    // Besides the plot: the blank line and the lines above it, the days under it, the
+    // summary, and the shell's prompt.
+    const int otherRows = 1 + static_cast<int>(lines.size()) + 1 + summaryLines + 1;
     const Scale scale(lowest, highest, std::max(look.size.rows - otherRows, fewestRows));
     const int goalRow = scale.rowOf(goal);
     const int zeroRow = scale.rowOf(0);
@@ -162,7 +163,8 @@ std::vector<StyledLine> cashChart(const Ledger& ledger, const LedgerLook& look) 
             label = money(scale.bottom(row));
         }
         StyledLine line;
-        add(line, row == goalRow ? fYELLOW : fBRIGHT_WHITE, std::string(margin - label.size(), ' ') + label);
+        const std::size_t padding = margin > label.size() ? margin - label.size() : 0;
+        add(line, row == goalRow ? fYELLOW : fBRIGHT_WHITE, std::string(padding, ' ') + label);
         add(line, fBRIGHT_WHITE, axis);
         for (std::size_t i = 0; i < bars.size(); ++i) {
             const std::string_view cell = scale.cell(row, bars[i].cash);
