@@ -192,8 +192,14 @@ private:
                                                            text.data(), static_cast<int>(text.size()));
         unwritten_.erase(0, whole);
         for (int at = 0; at < units;) {
+            // In pieces a console takes whole, never parting the two halves of a surrogate pair.
+            int piece = std::min(units - at, 8192);
+            if (piece < units - at && text[static_cast<std::size_t>(at + piece - 1)] >= 0xD800 &&
+                text[static_cast<std::size_t>(at + piece - 1)] <= 0xDBFF) {
+                --piece;
+            }
             DWORD written = 0;
-            if (!WriteConsoleW(consoleOutput, text.data() + at, static_cast<DWORD>(units - at), &written, nullptr) ||
+            if (!WriteConsoleW(consoleOutput, text.data() + at, static_cast<DWORD>(piece), &written, nullptr) ||
                 written == 0) {
                 throw OutputFailed{lastSystemError(), false};
             }
