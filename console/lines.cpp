@@ -163,7 +163,8 @@ void noteAnswer(ConsoleState& state, std::string_view line) {
 }
 
 void echoTyping(ConsoleState& state, std::string_view before, std::string_view now) {
-    std::size_t same = std::mismatch(before.begin(), before.end(), now.begin(), now.end()).first - before.begin();
+    auto same = static_cast<std::size_t>(std::mismatch(before.begin(), before.end(), now.begin(), now.end()).first -
+                                         before.begin());
     // Back to the start of the character where the two part.
     const auto continues = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
     while (same > 0 && same < before.size() && continues(before[same])) --same;

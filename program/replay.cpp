@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "console/console.h"
-#include "console/host.h"
 #include "console/input.h"
 
 namespace fizz {
@@ -41,6 +40,7 @@ void TerminalWatcher::beat(Beat beat) {
     const auto until = Clock::now() + wanted;
     try {
         for (;;) {
+            flushOutput();
             if (paused_) {
                 take(readKey());
                 continue;

@@ -70,7 +70,8 @@ type_line "stty -a > $WORK/modes; echo CHECKED"
 wait_for "CHECKED"
 grep -q ' icanon' "$WORK/modes" && grep -q ' echo ' "$WORK/modes" || fail "Ctrl-Z: the terminal's modes not given back"
 type_line "clear; fg; echo EXIT=\$?"
-wait_for "Welcome to the Fizzwhistleton"
+painted_again() { screen | grep -qE "Welcome to the Fizzwhistleton|DAY [12] / 2|Sales for the day|Your goal was"; }
+poll_until "the game was not painted again after fg" 10 painted_again
 wait_for "Your goal was" 30
 wait_for_exit_line
 screen | grep -q '^EXIT=0$' || fail "continued with fg: not ended well"
@@ -84,7 +85,7 @@ resize 60 20
 poll_until "no warning for 60x20 during a replay" 10 warning_shown 60 20
 screen_shows "Your goal was" && fail "the replay went on while the terminal was too small"
 resize 80 25
-painted_again() { ! screen_shows "This game needs" && screen | grep -qE "DAY [12] / 2|Sales for the day|Your goal was"; }
+poll_until "the warning is left after the resize" 10 sh -c "! tmux -L $SOCKET capture-pane -p | grep -q 'This game needs'"
 poll_until "the game was not painted again after the resize" 10 painted_again
 wait_for "Your goal was" 30
 wait_for_exit_line
