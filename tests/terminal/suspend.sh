@@ -65,10 +65,16 @@ type_line 5
 wait_for "Please enter the price"
 type_line 1
 
-# In the count: it goes on from where it was.
-wait_for "Sales for the day are:         1"
-stop_game "in the count"
+# In the count: it goes on from where it was. What is waited for is the count begun and
+# not yet at its end, 10 glasses: under load the game may take a while to get there.
 counted() { row 12 | awk '{ print $NF }'; }
+in_the_count() {
+    local count
+    count=$(counted)
+    [[ "$count" =~ ^[0-9]+$ ]] && ((count >= 1 && count < 10)) && screen_shows "Sales for the day are:"
+}
+poll_until "the count never began" 30 in_the_count
+stop_game "in the count"
 count_before=$(counted)
 continue_game "in the count" "$(colored_screen | head -12)" 12
 count_went_on() { [ "$(counted)" -gt "$count_before" ]; }
