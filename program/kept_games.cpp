@@ -112,10 +112,10 @@ std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t
     return nullptr;
 }
 
-std::unique_ptr<KeptGame> takeWaitingGame(const std::string& folder) {
+std::unique_ptr<KeptGame> takeWaitingGame(const std::string& folder, std::optional<std::uint32_t> seed) {
     for (const fs::path& path : gameFiles(folder)) {
         auto game = openKeptGame(path);
-        if (!game) continue;
+        if (!game || (seed && game->header().seed != *seed)) continue;
         const Progress progress = progressOf(game->entries());
         if (progress.finished || progress.ended || progress.answers == 0 || game->dropCutLine()) continue;
         return game;

@@ -64,8 +64,7 @@ int showScores() {
     std::string table = fizz::scoresTable(*contents, skipped);
     if (table != fizz::noGameRecorded) {
         if (const auto folder = fizz::gamesFolder(problem)) {
-            table += "Watch a game again: fizzwhistleton --replay " +
-                     (std::filesystem::path(*folder) / "*-SEED.game").string() + "\n";
+            table += fizz::watchAgainHint(*folder);
         }
     }
     const int status = print(table);
@@ -88,7 +87,8 @@ public:
 };
 
 // Plays one game on the terminal, kept in its file as it goes: an unfinished game waiting
-// there is offered first, unless the player asked for a game of their own seed.
+// there is offered first, unless the player asked for a game of their own seed (where the
+// command line comes again each time, as a page's address does, one of that seed).
 void playKeptGame(const fizz::Options& options, std::vector<std::string>& problems) {
     using fizz::host;
     const bool typed = host().inputIsTerminal() && host().outputIsTerminal();
@@ -96,8 +96,8 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
     const auto folder = typed ? fizz::gamesFolder(problem) : std::nullopt;
     std::unique_ptr<fizz::KeptGame> kept;
     fizz::GamePlan plan{options.seed, {}, nullptr, nullptr};
-    if (folder && !options.seed) {
-        if ((kept = fizz::takeWaitingGame(*folder))) {
+    if (folder && (!options.seed || host().restartsWithSameArguments())) {
+        if ((kept = fizz::takeWaitingGame(*folder, options.seed))) {
             switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept))) {
                 case fizz::Reply::yes: plan = {kept->header().seed, kept->entries(), kept.get(), nullptr}; break;
                 case fizz::Reply::no: fizz::endForGood(*kept); kept.reset(); break;
