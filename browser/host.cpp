@@ -26,10 +26,14 @@ EM_JS(int, pageRead, (char* buffer, int size), {
 });
 EM_JS(void, pageDropKeys, (), { Module.page.dropKeys(); });
 EM_JS(void, pageDraw, (int drawn), { Module.page.drawn(drawn); });
+EM_JS(void, pageEnded, (), { Module.page.ended(); });
 
 class PageTerminal final : public Host {
 public:
     explicit PageTerminal(bool plainText) : plainText_(plainText) {}
+    ~PageTerminal() override { pageEnded(); }
+    PageTerminal(const PageTerminal&) = delete;
+    PageTerminal& operator=(const PageTerminal&) = delete;
 
     void write(std::string_view bytes) override { pageWrite(bytes.data(), static_cast<int>(bytes.size())); }
     void enterMode(TerminalMode) override {}

@@ -68,7 +68,7 @@
       field.value = "";
     });
   } else {
-    term = new Terminal({ cols: 80, rows: 25, convertEol: true, theme: consoleColors, cursorBlink: true,
+    term = new Terminal({ cols: 80, rows: 25, convertEol: true, theme: consoleColors,
                           fontFamily: "'DejaVu Sans Mono', 'Liberation Mono', Consolas, monospace", fontSize: 15,
                           scrollback: 0 });
     term.open(document.getElementById("terminal"));
@@ -105,9 +105,11 @@
   }
 
   const page = {
-    // For tests: whether the game waits for a key with nothing left to read or draw,
-    // and every number the generator has drawn.
+    // For tests: whether the game waits for a key with nothing left to read or draw, how
+    // many times it began to wait for one, and every number the generator has drawn.
     idle: false,
+    keyWaits: 0,
+    finished: false,
     draws: [],
     storage: makeStorage(() => Module.FS, () =>
       say("This browser keeps nothing for this page: the game is played, but not kept.")),
@@ -125,6 +127,7 @@
           resolve(got);
         };
         if (untimed) {
+          ++page.keyWaits;
           waitingForKeys = true;
           noteIdle();
         } else {
@@ -156,6 +159,11 @@
     },
     dropKeys() { keys = []; },
     drawn(number) { page.draws.push(number); },
+    // The game is over; what it wrote last is drawn once `finished` holds.
+    ended() {
+      const written = new Promise((resolve) => (term ? term.write("", resolve) : resolve()));
+      written.then(() => { page.finished = true; });
+    },
   };
   window.fizzPage = page;
 

@@ -81,4 +81,13 @@ const screenHas = (page, text) =>
 // Keys as the player types them, one by one, into the terminal.
 const type = (page, keys) => page.evaluate((text) => { for (const key of text) window.term.input(key); }, keys);
 
-module.exports = { serve, launch, waitInPage, idle, screenText, screenCells, screenHas, type };
+// Types these keys, then waits until the game has taken them and waits for the next, or
+// has ended.
+async function answer(page, keys) {
+  const waitsBefore = await page.evaluate(() => window.fizzPage.keyWaits);
+  await type(page, keys);
+  await waitInPage(page, (before) => window.fizzPage.finished || (window.fizzPage.idle && window.fizzPage.keyWaits > before),
+                   waitsBefore, `the game to take ${JSON.stringify(keys)}`);
+}
+
+module.exports = { serve, launch, waitInPage, idle, screenText, screenCells, screenHas, type, answer };
