@@ -34,7 +34,9 @@ const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(folder, name))
     const busyBefore = await busySeconds();
     const countStart = performance.now();
     await lib.type(tab, "1\r");
-    await lib.screenHas(tab, "Your total income for the day");
+    // Looked for only when the page changes, so that the looking costs the tab nothing.
+    await tab.waitForFunction(() => document.querySelector("#terminal").textContent.includes("Your total income"),
+                              { polling: "mutation", timeout: 60000 });
     const share = (await busySeconds() - busyBefore) / ((performance.now() - countStart) / 1000);
     const sold = (await lib.screenText(tab)).join("\n").match(/Sales for the day are:\s+(\d+)/)[1];
 

@@ -136,3 +136,10 @@ awk -v continue_ms="$CONTINUE_MS" -v sync_median="$SYNC_MEDIAN" -v sync_worst="$
         printf "%-44s %9.3f ms %10s\n", "a record waits for the disk, worst", sync_worst, "-"
         printf "%-44s %9.1f ms %10s\n", "continuing a game of 1,000 days", continue_ms, "< 1000 ms"
     }' "$WORK/trace"
+
+# The page's rows, where it can be built and opened here.
+if command -v emcc >/dev/null && command -v chromium >/dev/null && [ -d node_modules/@xterm/xterm ]; then
+    cmake --preset web >/dev/null
+    cmake --build --preset web >/dev/null
+    node bench/page.js build/web/page
+fi

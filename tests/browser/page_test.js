@@ -16,9 +16,10 @@ const pageFolder = path.resolve(process.env.PAGE || path.join(root, "build/web/p
 const modelProgram = path.resolve(process.env.MODEL || path.join(root, "build/ci/tests/model_screens"));
 
 // Two days: day 1 buys enough for four glasses and sells them at 50 cents; day 2 buys
-// nothing. Each entry is what one wait for a key gets: answers, then a key at each pause.
+// nothing. Each entry is what one wait for a key gets: answers, then a key at each pause,
+// the last after the verdict.
 const seed = 42;
-const twoDays = ["2\r", "20\r", "1\r", "2\r", "1\r", "50\r", "\r", "0\r", "0\r", "0\r", "25\r", "\r"];
+const twoDays = ["2\r", "20\r", "1\r", "2\r", "1\r", "50\r", "\r", "0\r", "0\r", "0\r", "25\r", "\r", "\r"];
 // Where the pause of day 1 comes, and the four answers of that day before it.
 const firstPause = 6;
 const firstDay = twoDays.slice(2, firstPause);
@@ -92,7 +93,7 @@ test("a seeded game typed to its verdict shows, at every wait, the screen model'
   typedScreens.forEach((screen, i) => {
     assert.strictEqual(difference(screen, model[i]), null, `screen ${i}:\n${textOf(screen)}`);
   });
-  assert.match(textOf(typedScreens.at(-1)), /DAY|Congratulations|goal/i);
+  assert.match(textOf(typedScreens.at(-1)), /Your goal was \$20 and you made \$\d+\.\d\d/);
   // The scores page shows the game just finished, with its seed.
   await tab.goto(server.address + "?scores");
   await lib.screenHas(tab, "1 game played");
@@ -164,11 +165,11 @@ test("plain lines are a log, answered from the field", async () => {
                          ["log", "polite"]);
   await lib.waitInPage(tab, () => document.getElementById("log").textContent.includes("How many days"), null,
                        "the first question");
-  for (const [answer, next] of [["2", "goal"], ["20", "sugar"]]) {
+  for (const [answer, next] of [["2", "How much would you like to earn"], ["20", "How many bags of sugar"]]) {
     await tab.type("#answer-field", answer);
     await tab.keyboard.press("Enter");
-    await lib.waitInPage(tab, (word) => document.getElementById("log").textContent.toLowerCase()
-      .split("\n").some((line) => line.includes(word) && line.endsWith("?")), next, `the question of ${next}`);
+    await lib.waitInPage(tab, (question) => document.getElementById("log").textContent.includes(question), next,
+                         `the question "${next}"`);
   }
   assert.match(await logText(), /\b2\n/);
   await context.close();
