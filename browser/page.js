@@ -11,11 +11,23 @@
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
 
+  const notice = document.getElementById("notice");
+  function say(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+  }
+
   function commandLine() {
     if (address.has("scores")) return ["--scores"];
     if (address.has("replay")) return ["--replay"];
     const line = [];
-    if (address.has("seed")) line.push("--seed", address.get("seed"));
+    // The game's own complaint would point to --help, which a page does not have.
+    const seed = address.get("seed");
+    if (seed !== null && /^\d{1,10}$/.test(seed) && Number(seed) <= 4294967295) {
+      line.push("--seed", seed);
+    } else if (seed !== null) {
+      say("A seed is a whole number from 0 to 4294967295; this game has a seed of its own.");
+    }
     if (plain) line.push("--plain");
     return line;
   }
@@ -28,12 +40,6 @@
     brightBlack: "#808080", brightBlue: "#0000ff", brightGreen: "#00ff00", brightCyan: "#00ffff",
     brightRed: "#ff0000", brightMagenta: "#ff00ff", brightYellow: "#ffff00", brightWhite: "#ffffff",
   };
-
-  const notice = document.getElementById("notice");
-  function say(text) {
-    notice.textContent = text;
-    notice.hidden = false;
-  }
 
   // Keys typed and not yet read, and whoever waits for them.
   let keys = [];

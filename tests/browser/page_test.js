@@ -101,6 +101,13 @@ test("a seeded game typed to its verdict shows, at every wait, the screen model'
   assert.match(table, new RegExp(`\\b${seed}\\s*$`, "m"));
   assert.match(table, /Watch the last game again with the link below\./);
   assert.doesNotMatch(table, /fizzwhistleton --replay/);
+  // And the page watches it again, up to its verdict.
+  await tab.goto(server.address + "?replay");
+  await lib.screenHas(tab, "Welcome to the Fizzwhistleton");
+  await lib.type(tab, "++++");  // as fast as it goes
+  await lib.waitInPage(tab, () => window.fizzPage.finished, null, "the game watched to its end", 120);
+  assert.strictEqual(textOf(await lib.screenCells(tab)).split("\n").find((row) => row.includes("Your goal was")),
+                     textOf(typedScreens.at(-1)).split("\n").find((row) => row.includes("Your goal was")));
   await context.close();
 });
 
