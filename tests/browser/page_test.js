@@ -87,6 +87,8 @@ test("a seeded game typed to its verdict shows, at every wait, the screen model'
   const { context, tab } = await freshTab(`?seed=${seed}`);
   typedScreens = await playKeys(tab, twoDays);
   assert.ok(await tab.evaluate(() => window.fizzPage.finished), "the game ended after its last key");
+  // The tab's title has followed the days.
+  assert.match(await tab.title(), /^Day 2 of 2, \$\d+(\.\d+)? · Fizzwhistleton$/);
   const draws = await tab.evaluate(() => window.fizzPage.draws);
   const model = modelScreens(twoDays, draws);
   assert.strictEqual(typedScreens.length, model.length, "as many waits in the page as in the model");
