@@ -27,15 +27,6 @@ const firstDay = twoDays.slice(2, firstPause);
 let server;
 let browser;
 
-test.before(async () => {
-  server = await lib.serve(pageFolder);
-  browser = await lib.launch();
-});
-test.after(async () => {
-  await browser.close();
-  server.close();
-});
-
 // A tab in a browser profile of its own, so that no test sees another's storage.
 async function freshTab(address, prepare) {
   const context = await browser.createBrowserContext();
@@ -82,8 +73,9 @@ const textOf = (cells) => {
 };
 
 let typedScreens = null;
+const cases = [];
 
-test("a seeded game typed to its verdict shows, at every wait, the screen model's cells", async () => {
+cases.push(["a seeded game typed to its verdict shows, at every wait, the screen model's cells", async () => {
   const { context, tab } = await freshTab(`?seed=${seed}`);
   typedScreens = await playKeys(tab, twoDays);
   assert.ok(await tab.evaluate(() => window.fizzPage.finished), "the game ended after its last key");
@@ -111,9 +103,9 @@ test("a seeded game typed to its verdict shows, at every wait, the screen model'
   assert.strictEqual(textOf(await lib.screenCells(tab)).split("\n").find((row) => row.includes("Your goal was")),
                      textOf(typedScreens.at(-1)).split("\n").find((row) => row.includes("Your goal was")));
   await context.close();
-});
+}]);
 
-test("a day's answers pasted at once leave the screen they leave typed one by one", async () => {
+cases.push(["a day's answers pasted at once leave the screen they leave typed one by one", async () => {
   assert.ok(typedScreens, "needs the typed game");
   const { context, tab } = await freshTab(`?seed=${seed}`);
   await playKeys(tab, twoDays.slice(0, 2));
@@ -124,9 +116,9 @@ test("a day's answers pasted at once leave the screen they leave typed one by on
                        waitsBefore, "the pasted answers to be taken");
   assert.strictEqual(difference(await lib.screenCells(tab), typedScreens[firstPause]), null);
   await context.close();
-});
+}]);
 
-test("a game reloaded at a question, or in the count, continues on the same screen", async () => {
+cases.push(["a game reloaded at a question, or in the count, continues on the same screen", async () => {
   assert.ok(typedScreens, "needs the typed game");
   const cases = [
     { name: "at the question of lemons", typed: 3, continuesAt: 3 },
@@ -148,9 +140,9 @@ test("a game reloaded at a question, or in the count, continues on the same scre
     assert.strictEqual(difference(await lib.screenCells(tab), typedScreens[reload.continuesAt]), null, reload.name);
     await context.close();
   }
-});
+}]);
 
-test("a second tab is not offered the game the first is playing, and plays its own", async () => {
+cases.push(["a second tab is not offered the game the first is playing, and plays its own", async () => {
   const { context, tab } = await freshTab(`?seed=${seed}`);
   await playKeys(tab, twoDays.slice(0, 3));
   const second = await context.newPage();
@@ -164,9 +156,9 @@ test("a second tab is not offered the game the first is playing, and plays its o
   await second.reload();
   await lib.screenHas(second, "An unfinished game is waiting: day 1 of 2");
   await context.close();
-});
+}]);
 
-test("plain lines are a log, answered from the field", async () => {
+cases.push(["plain lines are a log, answered from the field", async () => {
   const { context, tab } = await freshTab(`?seed=${seed}&plain`);
   const logText = () => tab.$eval("#log", (log) => log.textContent);
   assert.strictEqual(await tab.$("#terminal canvas, #terminal .xterm"), null, "no terminal drawn");
@@ -182,9 +174,9 @@ test("plain lines are a log, answered from the field", async () => {
   }
   assert.match(await logText(), /\b2\n/);
   await context.close();
-});
+}]);
 
-test("where the browser keeps nothing, the game plays and says so once", async () => {
+cases.push(["where the browser keeps nothing, the game plays and says so once", async () => {
   const { context, tab } = await freshTab(`?seed=${seed}`, (tab) =>
     tab.evaluateOnNewDocument(() => { Object.defineProperty(window, "indexedDB", { value: undefined }); }));
   await playKeys(tab, twoDays);
@@ -193,4 +185,17 @@ test("where the browser keeps nothing, the game plays and says so once", async (
   assert.deepStrictEqual(notices, ["This browser keeps nothing for this page: the game is played, but not kept."]);
   assert.doesNotMatch((await lib.screenText(tab)).join("\n"), /not kept|keeps nothing/);
   await context.close();
+}]);
+
+// One browser and one server for every case; the cases run in order, as the later ones
+// compare with the screens of the first.
+test("the page in headless Chromium", async (t) => {
+  server = await lib.serve(pageFolder);
+  browser = await lib.launch();
+  try {
+    for (const [name, body] of cases) await t.test(name, body);
+  } finally {
+    await browser.close();
+    server.close();
+  }
 });
