@@ -78,8 +78,11 @@ const screenHas = (page, text) =>
     [...Array(window.term.rows).keys()].some((row) =>
       window.term.buffer.active.getLine(row).translateToString(true).includes(wanted)), text, `"${text}" on the screen`);
 
-// Keys as the player types them, one by one, into the terminal.
-const type = (page, keys) => page.evaluate((text) => { for (const key of text) window.term.input(key); }, keys);
+// Keys as the player types them, one by one, on the keyboard into the terminal.
+async function type(page, keys) {
+  await page.focus(".xterm-helper-textarea");
+  await page.keyboard.type(keys);
+}
 
 // Types these keys, then waits until the game has taken them and waits for the next, or
 // has ended.
