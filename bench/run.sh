@@ -137,3 +137,10 @@ awk -v continue_ms="$CONTINUE_MS" -v ledger_ms="$LEDGER_MS" -v sync_median="$SYN
         printf "%-44s %9.1f ms %10s\n", "continuing a game of 1,000 days", continue_ms, "< 1000 ms"
         printf "%-44s %9.1f ms %10s\n", "the ledger of a game of 1,000 days", ledger_ms, "< 1000 ms"
     }' "$WORK/trace"
+
+# The page's rows, where it can be built and opened here.
+if command -v emcc >/dev/null && command -v chromium >/dev/null && [ -d node_modules/@xterm/xterm ]; then
+    cmake --preset web >/dev/null
+    cmake --build --preset web >/dev/null
+    node bench/page.js build/web/page
+fi

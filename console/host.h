@@ -89,6 +89,9 @@ public:
     // it, or the terminal understands none.
     virtual bool plainTextOnly() const = 0;
     virtual std::optional<TerminalSize> terminalSize() const = 0;
+    // Whether the game is started again with the same command line each time (a page
+    // reloaded keeps its address): a game of the seed asked for is then one to continue.
+    virtual bool restartsWithSameArguments() const { return false; }
 
     virtual std::time_t now() = 0;
 

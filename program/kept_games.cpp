@@ -149,9 +149,10 @@ std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t
     return nullptr;
 }
 
-std::unique_ptr<KeptGame> takeWaitingGame(const std::string& folder) {
+std::unique_ptr<KeptGame> takeWaitingGame(const std::string& folder, std::optional<std::uint32_t> seed) {
     for (const FoundGame& found : gameFiles(folder)) {
         if (found.progress.finished || found.progress.ended || found.progress.answers == 0) continue;
+        if (seed && found.header.seed != *seed) continue;
         // Read again under the lock: another copy may have played on since.
         auto game = openKeptGame(found.path);
         if (!game) continue;

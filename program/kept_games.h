@@ -54,9 +54,9 @@ std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t
                                         std::string& problem);
 
 // The newest game that was left unfinished with an answer given and that no running copy
-// holds, now held by this one; a line cut short at its end is dropped. Nothing when
-// there is none.
-std::unique_ptr<KeptGame> takeWaitingGame(const std::string& folder);
+// holds, now held by this one; a line cut short at its end is dropped. Given a seed, only a
+// game of that seed. Nothing when there is none.
+std::unique_ptr<KeptGame> takeWaitingGame(const std::string& folder, std::optional<std::uint32_t> seed = std::nullopt);
 
 // The question that offers it, with where it stopped.
 std::string waitingGameQuestion(const KeptGame& game);

@@ -96,7 +96,8 @@ public:
 };
 
 // Plays one game on the terminal, kept in its file as it goes: an unfinished game waiting
-// there is offered first, unless the player asked for a game of their own seed.
+// there is offered first, unless the player asked for a game of their own seed (where the
+// command line comes again each time, as a page's address does, one of that seed).
 void playKeptGame(const fizz::Options& options, std::vector<std::string>& problems) {
     using fizz::host;
     const bool typed = host().inputIsTerminal() && host().outputIsTerminal();
@@ -111,8 +112,9 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
         return plan;
     };
     fizz::GamePlan plan = newGame();
-    if (folder && !plan.seed) {
-        if ((kept = fizz::takeWaitingGame(*folder))) {
+    // A page reloaded with its seed in the address is the same game asked for again.
+    if (folder && (!plan.seed || fizz::host().restartsWithSameArguments())) {
+        if ((kept = fizz::takeWaitingGame(*folder, plan.seed))) {
             switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept), fizz::smallestTerminal)) {
                 case fizz::Reply::yes: plan = {kept->header().seed, kept->entries(), kept.get(), nullptr}; break;
                 case fizz::Reply::no: fizz::endForGood(*kept); kept.reset(); break;

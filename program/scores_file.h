@@ -20,4 +20,8 @@ std::optional<std::string> appendScoreLine(const std::string& path, std::string_
 // `problem`, when it exists but cannot be read.
 std::optional<std::string> readScoresFile(const std::string& path, std::string& problem);
 
+// The line under the scores table that tells how to watch one of its games again, the
+// games being kept in this folder.
+std::string watchAgainHint(const std::string& gamesFolder);
+
 }  // namespace fizz

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "game/record.h"
@@ -242,6 +243,20 @@ TEST_F(KeptGames, OffersTheNewestUnfinishedGameThatNobodyHolds) {
     auto last = takeWaitingGame(folder.string());
     ASSERT_TRUE(last);
     EXPECT_EQ(last->header().seed, 1u);
+}
+
+TEST_F(KeptGames, GivenASeedOnlyAGameOfThatSeedIsOffered) {
+    start(7, 1'800'000'000, entries);
+    start(8, 1'800'000'100, entries);
+    const struct {
+        std::optional<std::uint32_t> seed;
+        std::optional<std::uint32_t> offered;
+    } cases[] = {{7, 7}, {8, 8}, {9, std::nullopt}, {std::nullopt, 8}};
+    for (const auto& wanted : cases) {
+        const auto offered = takeWaitingGame(folder.string(), wanted.seed);
+        EXPECT_EQ(offered ? std::optional<std::uint32_t>(offered->header().seed) : std::nullopt, wanted.offered)
+            << "seed " << wanted.seed.value_or(0);
+    }
 }
 
 TEST_F(KeptGames, AFileCutShortContinuesFromItsLastWholeAnswer) {

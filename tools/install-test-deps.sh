@@ -12,7 +12,13 @@ packages=(
   strace
   man-db groff-base dpkg-dev file lintian
   mingw-w64 wine64 wine
+  emscripten chromium
 )
+# The page's tests run under node, with its packages from npm (npm ci); a node that did
+# not come from Debian brings its own npm.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

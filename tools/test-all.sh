@@ -40,7 +40,18 @@ windows_under_wine() {
     WINEDEBUG=-all cmake --workflow --preset windows
 }
 
+# The page: xterm.js and the test's browser driver from npm, pinned by package-lock.json;
+# the game built with Emscripten; then the page in headless Chromium, its screens compared
+# with the screen model of the ci build.
+page_in_chromium() {
+    npm ci --no-audit --no-fund --loglevel=error
+    cmake --preset web >/dev/null
+    cmake --build --preset web
+    node --test tests/browser/page_test.js
+}
+
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
+suite "The page (Emscripten), played in headless Chromium" page_in_chromium
 suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
 suite "clang with libc++, the macOS toolchain's standard library (warnings are errors)" cmake --workflow --preset libcxx
 suite "The fuzz targets (clang, libFuzzer) replay their corpora" cmake --workflow --preset fuzz

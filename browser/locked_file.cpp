@@ -1,0 +1,80 @@
+// Files in the page: they live in the module's memory file system, a copy of what the
+// browser keeps for the page (IndexedDB), and each change reaches that storage, its
+// transaction complete, before the game goes on. A file is held through the Web Locks
+// API, whose locks the browser lets go when the tab closes, however it closes.
+
+#include <emscripten.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "browser/storage.h"
+#include "program/locked_file.h"
+
+namespace fizz {
+namespace {
+
+// Resolves with the lock's number, or 0 when another tab holds the file.
+EM_ASYNC_JS(int, pageLock, (const char* path), { return await Module.page.storage.lock(UTF8ToString(path)); });
+EM_JS(void, pageUnlock, (int lock), { Module.page.storage.unlock(lock); });
+
+}  // namespace
+
+std::optional<std::string> makeFoldersFor(const std::string& file) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    if (error) return file + ": " + error.message();
+    return std::nullopt;
+}
+
+std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening how, std::string& problem) {
+    const int lock = pageLock(path.c_str());
+    if (lock == 0) {
+        problem.clear();
+        return nullptr;
+    }
+    // Under the lock, the file as the storage has it now: another tab may have changed it
+    // since this one began.
+    const bool exists = loadFromStorage(path);
+    if (exists == (how == Opening::createNew)) {
+        problem = path + (exists ? ": File exists" : ": No such file or directory");
+        pageUnlock(lock);
+        return nullptr;
+    }
+    if (how == Opening::createNew && !std::ofstream(path, std::ios::binary)) {
+        problem = path + ": cannot be made";
+        pageUnlock(lock);
+        return nullptr;
+    }
+    return std::unique_ptr<LockedFile>(new LockedFile(lock, path));
+}
+
+LockedFile::~LockedFile() { pageUnlock(static_cast<int>(handle_)); }
+
+std::optional<std::string> LockedFile::readAll(std::string& contents) {
+    std::ifstream file(path_, std::ios::binary);
+    if (!file) return path_ + ": cannot be read";
+    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return std::nullopt;
+}
+
+std::optional<std::string> LockedFile::cutTo(std::uint64_t length) {
+    std::error_code error;
+    std::filesystem::resize_file(path_, length, error);
+    if (error) return path_ + ": " + error.message();
+    saveToStorage(path_);
+    return std::nullopt;
+}
+
+std::optional<std::string> LockedFile::append(std::string_view bytes) {
+    {
+        std::ofstream file(path_, std::ios::binary | std::ios::app);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!file.flush()) return path_ + ": cannot be written";
+    }
+    saveToStorage(path_);
+    return std::nullopt;
+}
+
+}  // namespace fizz

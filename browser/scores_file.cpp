@@ -1,0 +1,20 @@
+// The scores in the page: a file of the page's storage, appended in one transaction so
+// that two tabs finishing at once both keep their line.
+
+#include "browser/storage.h"
+#include "program/locked_file.h"
+#include "program/scores_file.h"
+
+namespace fizz {
+
+std::optional<std::string> scoresFilePath(std::string&) { return std::string("/fizzwhistleton/scores"); }
+
+std::optional<std::string> appendScoreLine(const std::string& path, std::string_view line) {
+    if (auto problem = makeFoldersFor(path)) return problem;
+    appendLineToStorage(path, line);
+    return std::nullopt;
+}
+
+std::string watchAgainHint(const std::string&) { return "Watch the last game again with the link below.\n"; }
+
+}  // namespace fizz

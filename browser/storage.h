@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fizz {
+
+// The page's files as the browser keeps them for the page's origin. Where the browser
+// refuses to keep anything (a private window, a full quota), the page says so once and
+// the files live on in memory for as long as the tab does.
+
+// Copies the kept bytes of this file into the memory file system; false when none are kept.
+bool loadFromStorage(const std::string& path);
+// Keeps the file's bytes as the memory file system has them, and returns once the
+// browser has them for good.
+void saveToStorage(const std::string& path);
+// Adds a line to the kept file, after whatever another tab added meanwhile, in one
+// transaction, and leaves the whole file in the memory file system too.
+void appendLineToStorage(const std::string& path, std::string_view line);
+
+}  // namespace fizz

@@ -1,0 +1,114 @@
+// Plays a game on a scripted host with the keys and the generator's numbers a browser test
+// used in the page, and prints what the game's own screen model shows each time the game
+// waits for a key, and once more when it ends: one line a screen, a JSON array of every
+// cell as [character, colour, background], colours as console colours, -1 the terminal's.
+//
+//   model_screens SEED DRAW,DRAW,... KEYS...
+// Each KEYS argument is what one wait for a key gets.
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/host.h"
+#include "game/game.h"
+
+namespace {
+
+using fizz::ScreenModel;
+
+void printScreen() {
+    const ScreenModel& model = fizz::screen();
+    std::string line = "[";
+    for (int row = 0; row < model.rows(); ++row) {
+        for (int column = 0; column < model.columns(); ++column) {
+            const ScreenModel::Cell& cell = model.cell(column, row);
+            const int attribute = cell.attribute;
+            const bool own = attribute == ScreenModel::terminalColors;
+            const int foreground = own || (attribute & ScreenModel::backgroundOnly) ? -1 : attribute & 0xF;
+            const int background = own ? -1 : (attribute >> 4) & 0xF;
+            std::string glyph = cell.glyph.empty() ? "" : cell.glyph;
+            if (glyph == "\"" || glyph == "\\") glyph.insert(glyph.begin(), '\\');
+            if (line.size() > 1) line += ',';
+            line += "[\"" + glyph + "\"," + std::to_string(foreground) + "," + std::to_string(background) + "]";
+        }
+    }
+    std::cout << line << "]\n";
+}
+
+class ScriptedPage final : public fizz::Host {
+public:
+    ScriptedPage(std::deque<int> draws, std::deque<std::string> keys) : draws_(std::move(draws)), keys_(std::move(keys)) {}
+
+    void write(std::string_view) override {}
+    void enterMode(fizz::TerminalMode) override {}
+    void dropTypedAhead() override {}
+    fizz::Wakeup waitForInput() override {
+        printScreen();
+        if (keys_.empty()) std::exit(0);  // the page was left waiting here
+        return fizz::Wakeup::input;
+    }
+    fizz::Wakeup waitForNextSecond(bool) override {
+        ++clock_;
+        return fizz::Wakeup::tick;
+    }
+    bool inputWithin(int) override { return false; }
+    int terminatingSignal() const override { return 0; }
+    std::size_t read(char* buffer, std::size_t size) override {
+        if (keys_.empty()) return 0;
+        std::string& next = keys_.front();
+        const std::size_t count = std::min(size, next.size());
+        next.copy(buffer, count);
+        next.erase(0, count);
+        if (next.empty()) keys_.pop_front();
+        return count;
+    }
+    void suspend() override {}
+    bool reportsResizes() const override { return false; }
+    bool inputIsTerminal() const override { return true; }
+    bool outputIsTerminal() const override { return true; }
+    bool plainTextOnly() const override { return false; }
+    fizz::EditingKeys editingKeys() const override { return {}; }
+    std::optional<fizz::TerminalSize> terminalSize() const override { return fizz::TerminalSize{80, 25}; }
+    std::time_t now() override { return clock_; }
+    void seedRandom(unsigned) override {}
+    int random() override {
+        if (draws_.empty()) {
+            std::cerr << "model_screens: the game drew more numbers than the page did\n";
+            std::exit(1);
+        }
+        const int drawn = draws_.front();
+        draws_.pop_front();
+        return drawn;
+    }
+
+private:
+    std::deque<int> draws_;
+    std::deque<std::string> keys_;
+    std::time_t clock_ = 1'800'000'000;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: model_screens SEED DRAW,DRAW,... KEYS...\n";
+        return 2;
+    }
+    std::deque<int> draws;
+    for (const char* at = argv[2]; *at != '\0';) {
+        char* end = nullptr;
+        draws.push_back(static_cast<int>(std::strtol(at, &end, 10)));
+        at = *end == ',' ? end + 1 : end;
+    }
+    ScriptedPage page(std::move(draws), std::deque<std::string>(argv + 3, argv + argc));
+    fizz::setHost(page);
+    fizz::useColors(true);
+    fizz::playGame(static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)));
+    fizz::flushOutput();
+    printScreen();
+}
