@@ -3,6 +3,7 @@
 // and its command line, taken from the page's address:
 //   ?seed=N   that game        ?plain    plain lines        ?scores   the scores table
 //   ?replay   the last game finished, watched again
+//   ?ledger   the books of the last game played       ?daily    the day's market
 "use strict";
 
 (function () {
@@ -20,10 +21,14 @@
   function commandLine() {
     if (address.has("scores")) return ["--scores"];
     if (address.has("replay")) return ["--replay"];
+    if (address.has("ledger")) return plain ? ["--ledger", "--plain"] : ["--ledger"];
     const line = [];
+    if (address.has("daily")) line.push("--daily");
     // The game's own complaint would point to --help, which a page does not have.
     const seed = address.get("seed");
-    if (seed !== null && /^\d{1,10}$/.test(seed) && Number(seed) <= 4294967295) {
+    if (seed !== null && address.has("daily")) {
+      say("The daily market has the day's own seed.");
+    } else if (seed !== null && /^\d{1,10}$/.test(seed) && Number(seed) <= 4294967295) {
       line.push("--seed", seed);
     } else if (seed !== null) {
       say("A seed is a whole number from 0 to 4294967295; this game has a seed of its own.");
@@ -168,7 +173,11 @@
     // The game is over; what it wrote last is drawn once `finished` holds.
     ended() {
       const written = new Promise((resolve) => (term ? term.write("", resolve) : resolve()));
-      written.then(() => { page.finished = true; });
+      written.then(() => {
+        page.finished = true;
+        // A game played to its end: its books are one link away.
+        if (playsAGame) document.getElementById("ledger-now").hidden = false;
+      });
     },
   };
   window.fizzPage = page;
@@ -176,8 +185,11 @@
   // Text the game writes as a program (the scores table, a complaint): lines.
   const printLine = (line) => write(encoder.encode(line + "\n"));
 
+  const line = commandLine();
+  const playsAGame = !line.some((option) => ["--scores", "--replay", "--ledger"].includes(option));
+
   window.Module = {
-    arguments: commandLine(),
+    arguments: line,
     page,
     print: printLine,
     printErr: printLine,

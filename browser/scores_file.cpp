@@ -15,6 +15,6 @@ std::optional<std::string> appendScoreLine(const std::string& path, std::string_
     return std::nullopt;
 }
 
-std::string watchAgainHint(const std::string&) { return "Watch the last game again with the link below.\n"; }
+std::string_view watchAgainHint() { return "Watch the last game again, or see its ledger, with the links below.\n"; }
 
 }  // namespace fizz

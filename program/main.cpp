@@ -81,7 +81,7 @@ int showScores() {
     if (!standings) return failed;
     std::vector<bool> kept;
     for (const auto& file : filesOfBest(*standings)) kept.push_back(file.has_value());
-    return print(fizz::scoresTable(*standings, kept));
+    return print(fizz::scoresTable(*standings, kept, fizz::watchAgainHint()));
 }
 
 // Only the score, where no game file is kept: a game that is not typed on a terminal, or

@@ -139,7 +139,7 @@ Standings standingsOf(std::string_view contents) {
     return standings;
 }
 
-std::string scoresTable(const Standings& standings, const std::vector<bool>& kept) {
+std::string scoresTable(const Standings& standings, const std::vector<bool>& kept, std::string_view watchHint) {
     if (standings.best.empty()) return std::string(noGameRecorded);
     const auto isKept = [&kept](std::size_t index) { return index < kept.size() && kept[index]; };
 
@@ -163,7 +163,7 @@ std::string scoresTable(const Standings& standings, const std::vector<bool>& kep
     for (const auto& line : alignColumns(rows, {false, true, false, false, false, false, true, false})) table << line << '\n';
     table << standings.played << (standings.played == 1 ? " game" : " games") << " played, " << standings.won << " won.\n";
     if (someMarked) table << "* Not kept to watch again: played without a terminal, or its file is gone.\n";
-    if (someKept) table << "Watch a game again: fizzwhistleton --replay RANK; its books: --ledger RANK\n";
+    if (someKept) table << watchHint;
     return table.str();
 }
 

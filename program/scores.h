@@ -49,6 +49,11 @@ Standings standingsOf(std::string_view contents);
 // What --scores shows: the best games, each with the seed that dealt it, how many were
 // played and won, and how to watch one again. `kept` says, for each of the best, whether
 // its game's file is kept to be watched; those whose file is not are marked.
-std::string scoresTable(const Standings& standings, const std::vector<bool>& kept);
+// How a game of the table is watched again where the table is shown: on a terminal, with
+// the command line.
+inline constexpr std::string_view commandLineWatchHint =
+    "Watch a game again: fizzwhistleton --replay RANK; its books: --ledger RANK\n";
+std::string scoresTable(const Standings& standings, const std::vector<bool>& kept,
+                        std::string_view watchHint = commandLineWatchHint);
 
 }  // namespace fizz

@@ -20,8 +20,7 @@ std::optional<std::string> appendScoreLine(const std::string& path, std::string_
 // `problem`, when it exists but cannot be read.
 std::optional<std::string> readScoresFile(const std::string& path, std::string& problem);
 
-// The line under the scores table that tells how to watch one of its games again, the
-// games being kept in this folder.
-std::string watchAgainHint(const std::string& gamesFolder);
+// The line under the scores table that tells how to watch one of its games again here.
+std::string_view watchAgainHint();
 
 }  // namespace fizz

@@ -1,14 +1,10 @@
 // On a terminal, a game of the scores table is watched again with the command line.
 
-#include <filesystem>
-
+#include "program/scores.h"
 #include "program/scores_file.h"
 
 namespace fizz {
 
-std::string watchAgainHint(const std::string& gamesFolder) {
-    return "Watch a game again: fizzwhistleton --replay " + (std::filesystem::path(gamesFolder) / "*-SEED.game").string() +
-           "\n";
-}
+std::string_view watchAgainHint() { return commandLineWatchHint; }
 
 }  // namespace fizz

@@ -93,7 +93,7 @@ cases.push(["a seeded game typed to its verdict shows, at every wait, the screen
   await lib.screenHas(tab, "1 game played");
   const table = (await lib.screenText(tab)).join("\n");
   assert.match(table, new RegExp(`\\b${seed}\\s*$`, "m"));
-  assert.match(table, /Watch the last game again with the link below\./);
+  assert.match(table, /Watch the last game again, or see its ledger, with the links below\./);
   assert.doesNotMatch(table, /fizzwhistleton --replay/);
   // And the page watches it again, up to its verdict.
   await tab.goto(server.address + "?replay");
