@@ -47,6 +47,7 @@ public:
         return pageNextSecond(orInput ? 1 : 0) != 0 ? Wakeup::input : Wakeup::tick;
     }
     bool inputWithin(int milliseconds) override { return pageKeysWithin(milliseconds) != 0; }
+    Wakeup waitForInputWithin(int milliseconds) override { return inputWithin(milliseconds) ? Wakeup::input : Wakeup::tick; }
     int terminatingSignal() const override { return 0; }
 
     // A page's input never ends: a read waits for a key rather than return nothing.
@@ -84,5 +85,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Host> openTerminal(bool plainText) { return std::make_unique<PageTerminal>(plainText); }
+
+// A page gets no terminating signal; were one ever reported, the page's run ends as a
+// shell would tell it.
+int endBySignal(int signal) { return 128 + signal; }
 
 }  // namespace fizz

@@ -57,6 +57,7 @@ public:
         return fizz::Wakeup::tick;
     }
     bool inputWithin(int) override { return false; }
+    fizz::Wakeup waitForInputWithin(int) override { return fizz::Wakeup::tick; }
     int terminatingSignal() const override { return 0; }
     std::size_t read(char* buffer, std::size_t size) override {
         if (keys_.empty()) return 0;
