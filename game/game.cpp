@@ -33,8 +33,9 @@ void runGame(GameResult& result) {
     GameState state;
     host().seedRandom(result.seed);
     waitUntilLargeEnough(smallestTerminal);
+    sayIfUnkeptAtStart();
     welcome(state);
-    clearScreen();
+    clearForNextScreen();
     state.cash = drawFromHost() % 1000 + 1000;
     result.startCash = state.cash;
     do {
@@ -50,6 +51,7 @@ void runGame(GameResult& result) {
     result.finalCash = state.cash;
     verdictShown(result, verdictEntry(result.won, result.finalCash));
     pauseOrPass();
+    leaveBelowUnkeptNotice();
 }
 
 }  // namespace
