@@ -160,11 +160,16 @@ std::optional<std::string> LockedFile::cutTo(std::uint64_t length) {
 
 std::optional<std::string> LockedFile::append(std::string_view bytes) {
     const int fd = static_cast<int>(handle_);
-    if (::lseek(fd, 0, SEEK_END) < 0) return failure(path_);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0) return failure(path_);
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return failure(path_);
+        if (written < 0) {
+            auto problem = failure(path_);
+            static_cast<void>(::ftruncate(fd, end));
+            return problem;
+        }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     if (unlessInterrupted([&] { return syncData(fd); }) != 0) return failure(path_);

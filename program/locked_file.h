@@ -38,7 +38,8 @@ public:
     std::optional<std::string> readAll(std::string& contents);
     // Drops everything from `length` on.
     std::optional<std::string> cutTo(std::uint64_t length);
-    // Adds the bytes at the end and waits until they are on the disk.
+    // Adds the bytes at the end and waits until they are on the disk; what could not be
+    // written whole is taken back out.
     std::optional<std::string> append(std::string_view bytes);
     // The file's last byte, or a line feed when it is empty.
     std::optional<std::string> lastByte(char& byte);

@@ -115,7 +115,8 @@ std::string usageText() {
            "                   and slower, q quits\n"
            "  --               end of the options\n"
            "\n"
-           "A game stopped before its verdict is kept, and continues at the next start.\n";
+           "A game stopped before its verdict is kept, and continues at the next start.\n"
+           "A full disk or a limit on file sizes never ends a game: it goes on, unkept.\n";
 }
 
 std::string versionText() { return std::string(program) + " " FIZZ_VERSION "\n"; }

@@ -314,6 +314,20 @@ TEST_F(KeptGames, AGameThatOutgrowsTheLimitOnFileSizesGoesOnUnkeptAndIsNeverOffe
     EXPECT_FALSE(takeWaitingGame(folder.string()));
 }
 
+TEST_F(KeptGames, AScoreThatDoesNotFitLeavesTheScoresFileAsItWas) {
+    const std::string scores = (folder / "scores").string();
+    ASSERT_FALSE(makeFoldersFor(scores));
+    const std::string before = "2026-12-15T09:30:00Z seed=1 days=1 goal=1 start=1000 final=1000 won\n";
+    std::ofstream(scores) << before;
+    {
+        const FileSizeLimit limit(before.size() + 10);
+        const auto failure = appendScoreLine(scores, before);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->ends_with(": File too large")) << *failure;
+    }
+    EXPECT_EQ(contents(scores), before);
+}
+
 // Whether this thread of the process is blocked in the call to fcntl.
 bool waitsInFcntl(pid_t thread) {
     std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");

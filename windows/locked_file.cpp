@@ -94,12 +94,16 @@ std::optional<std::string> LockedFile::cutTo(std::uint64_t length) {
 
 std::optional<std::string> LockedFile::append(std::string_view bytes) {
     LARGE_INTEGER none{};
-    if (!SetFilePointerEx(handleOf(handle_), none, nullptr, FILE_END)) return failure(path_);
+    LARGE_INTEGER end{};
+    if (!SetFilePointerEx(handleOf(handle_), none, &end, FILE_END)) return failure(path_);
     DWORD written = 0;
     if (!WriteFile(handleOf(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size() || !FlushFileBuffers(handleOf(handle_))) {
-        return failure(path_);
+        written != bytes.size()) {
+        auto problem = failure(path_);
+        cutTo(static_cast<std::uint64_t>(end.QuadPart));
+        return problem;
     }
+    if (!FlushFileBuffers(handleOf(handle_))) return failure(path_);
     return std::nullopt;
 }
 
