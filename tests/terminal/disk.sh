@@ -56,8 +56,9 @@ last_lines() { tm capture-pane -p -J | sed -n '/^EXIT=/q;p' | grep -v '^$' | tai
 
 # --- Every new name synced before the first key is read: the state folders made on the
 # first start, and the game's file, each followed by an fsync of the folder that holds it.
+# A build with the sanitizers cannot look for leaks under ptrace; nothing else changes.
 start_shell
-GAME_PREFIX="strace -f -qq -o $WORK/trace -e trace=mkdir,mkdirat,openat,fsync,read" launch_game
+GAME_PREFIX="env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o $WORK/trace -e trace=mkdir,mkdirat,openat,fsync,read" launch_game
 wait_for "Welcome to the Fizzwhistleton" 30
 wait_until_game_reads 30
 keys C-d
