@@ -4,6 +4,7 @@
 #include "console/input.h"
 #include "game/game.h"
 #include "game/record.h"
+#include "game/screens.h"
 #include "rules/numbers.h"
 
 namespace fizz {
@@ -15,12 +16,44 @@ struct Play {
     GameRecorder* recorder = nullptr;
     bool kept = false;
     Watcher* watcher = nullptr;
+    // The screens of the days have begun, each on a cleared screen.
+    bool screensCleared = false;
+    // The screen shows already that the game goes on unkept.
+    bool unkeptShown = false;
 };
 Play play;
 
+// The row below the lowest a screen of the game draws on.
+constexpr int unkeptNoticeRow = storeBottomRow + 1;
+
 bool recordLasts() { return play.next < play.recorded.size(); }
 
-bool keep(const std::string& entry) { return play.recorder && play.recorder->keep(entry); }
+std::string unkeptNotice() {
+    if (!play.recorder) return {};
+    const std::string notice = play.recorder->unkeptNotice();
+    // One line, never reaching the last column, where the terminal would hold the cursor.
+    return notice.empty() ? notice : wrapWords(notice, smallestTerminal.columns - 1).front();
+}
+
+// On the row of its own, at once, wherever the game is on the screen of the day.
+void showUnkeptNotice() {
+    if (!play.screensCleared || play.unkeptShown) return;
+    const std::string notice = unkeptNotice();
+    if (notice.empty()) return;
+    const ScreenModel::Position cursor = screen().cursor();
+    const std::uint16_t color = foregroundColor;
+    out() << at(0, unkeptNoticeRow) << inColor(fYELLOW) << notice << at(cursor.column, cursor.row) << inColor(color);
+    play.unkeptShown = true;
+}
+
+bool keep(const std::string& entry) {
+    if (!play.recorder) return false;
+    if (play.recorder->keep(entry)) return true;
+    // What was kept before is of no use now that the game goes on without it.
+    play.kept = false;
+    showUnkeptNotice();
+    return false;
+}
 
 void keepAnswer(const std::string& entry) {
     if (keep(entry)) play.kept = true;
@@ -112,6 +145,22 @@ bool onDailyMarket(bool asked, const std::string& entry) {
 }
 
 bool answerKept() { return play.kept; }
+
+void clearForNextScreen() {
+    clearScreen();
+    play.screensCleared = true;
+    play.unkeptShown = false;
+    showUnkeptNotice();
+}
+
+void leaveBelowUnkeptNotice() {
+    if (play.unkeptShown) leaveOnFreshLine();
+}
+
+void sayIfUnkeptAtStart() {
+    const std::string notice = unkeptNotice();
+    if (!notice.empty()) out() << notice << '\n';
+}
 
 bool countStepWatched() {
     if (!play.watcher) return false;

@@ -51,8 +51,18 @@ void verdictShown(const GameResult& result, const std::string& entry);
 // it was asked for (and the record keeps it), a game played again when its record says so.
 bool onDailyMarket(bool asked, const std::string& entry);
 
-// Whether the game so far is worth continuing: an answer of it is kept.
+// Whether the game so far is worth continuing: an answer of it is kept, and nothing has
+// failed to be kept since.
 bool answerKept();
+
+// Clears the screen for the next one. While the game goes on unkept, the row below every
+// screen of a day says so; the cursor and the colour are left as the clear leaves them.
+void clearForNextScreen();
+// Once the game is over: what follows it comes below the notice that it is not kept.
+void leaveBelowUnkeptNotice();
+// Before the first screen is cleared the game has no row of its own: a game that cannot
+// be kept says so on a line above its welcome.
+void sayIfUnkeptAtStart();
 
 // A step of the count, when a game is watched again; false otherwise.
 bool countStepWatched();

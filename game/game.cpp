@@ -34,10 +34,11 @@ void runGame(const GamePlan& plan, GameResult& result) {
     host().seedRandom(result.seed);
     result.daily = onDailyMarket(plan.daily, dailyEntry(result.seed));
     waitUntilLargeEnough(smallestTerminal);
+    sayIfUnkeptAtStart();
     welcome(state);
     result.numDays = state.numDays;
     result.goal = state.goal;
-    clearScreen();
+    clearForNextScreen();
     state.cash = drawFromHost() % 1000 + 1000;
     result.startCash = state.cash;
     do {
@@ -52,6 +53,7 @@ void runGame(const GamePlan& plan, GameResult& result) {
     result.finalCash = state.cash;
     verdictShown(result, verdictEntry(result.won, result.finalCash));
     pauseOrPass();
+    leaveBelowUnkeptNotice();
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ public:
     virtual bool keep(std::string_view entry) = 0;
     // The verdict is on the screen; called once a game, and never for a game watched again.
     virtual void keepScore(const GameResult& result) = 0;
+    // Why the game goes on unkept, a line for the screen; empty while it is kept, and for
+    // a game that was never meant to be kept.
+    virtual std::string unkeptNotice() const { return {}; }
 };
 
 class Watcher;

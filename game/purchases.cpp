@@ -79,7 +79,7 @@ void buyAndSetPrice(GameState& state) {
     out() << at(45, 3) << asking("of each glass (in cents): ");
     out() << at(45, 4);
     state.glassPrice = answerInteger();
-    clearScreen();
+    clearForNextScreen();
 }
 
 }  // namespace fizz

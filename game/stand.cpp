@@ -79,7 +79,7 @@ void runStand(GameState& state) {
     out() << at(30, 14) << inColor(fBRIGHT_TEAL) << " $" << state.income / 100.0 << "\n\n";
     out() << inColor(fBRIGHT_WHITE);
     pauseOrPass();
-    clearScreen();
+    clearForNextScreen();
     state.cash = addSaturating(state.cash, state.income);
 }
 

@@ -91,10 +91,26 @@ bool KeptGame::keep(std::string_view entry) {
     if (problem_) return false;
     if (auto failure = file_->append(std::string(entry) + '\n')) {
         problem_ = "the game is no longer kept: " + *failure;
+        forget();
         return false;
     }
     text_.entries.emplace_back(entry);
     return true;
+}
+
+std::string KeptGame::unkeptNotice() const { return problem_ ? unkeptNoticeFor(*problem_) : std::string(); }
+
+// A file that cannot lose its name (a file system turned read-only, say) loses at least
+// what would make it look like a game to continue.
+void KeptGame::forget() {
+    if (file_->remove()) file_->cutTo(0);
+}
+
+std::string unkeptNoticeFor(std::string_view failure) {
+    // The system's words alone: the file's name would not fit the line.
+    const auto colon = failure.rfind(": ");
+    const std::string_view reason = colon == std::string_view::npos ? failure : failure.substr(colon + 2);
+    return "This game is not kept (" + std::string(reason) + "); play goes on.";
 }
 
 void KeptGame::keepScore(const GameResult& result) {
@@ -141,6 +157,7 @@ std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t
         const std::string text = formatHeader(header);
         if (auto failure = file->append(text)) {
             problem = *failure;
+            if (file->remove()) file->cutTo(0);
             return nullptr;
         }
         return std::make_unique<KeptGame>(std::move(file), GameFileText{header, {}, text.size()});
@@ -151,12 +168,14 @@ std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t
 
 std::unique_ptr<KeptGame> takeWaitingGame(const std::string& folder, std::optional<std::uint32_t> seed) {
     for (const FoundGame& found : gameFiles(folder)) {
-        if (found.progress.finished || found.progress.ended || found.progress.answers == 0) continue;
+        if (found.progress.finished || found.progress.ended) continue;
         if (seed && found.header.seed != *seed) continue;
-        // Read again under the lock: another copy may have played on since.
+        // Read again under the lock: another copy may have played on since, and a file no
+        // copy holds that has no answer was left by one that died before the first.
         auto game = openKeptGame(found.path);
         if (!game) continue;
         const Progress progress = progressOf(game->entries());
+        if (progress.answers == 0 && !progress.ended) game->forget();
         if (progress.finished || progress.ended || progress.answers == 0 || game->dropCutLine()) continue;
         return game;
     }
@@ -176,12 +195,10 @@ std::string waitingGameQuestion(const KeptGame& game) {
 void endForGood(KeptGame& game) { game.keep(endedEntry); }
 
 std::string setAside(std::unique_ptr<KeptGame> game) {
-    fs::path path(game->path());
-    fs::path kept = path;
+    fs::path kept(game->path());
     kept.replace_extension(setAsideExtension);
-    std::error_code error;
-    fs::rename(path, kept, error);
-    return (error ? path : kept).filename().string();
+    game->rename(kept.string());
+    return fs::path(game->path()).filename().string();
 }
 
 namespace {

@@ -27,10 +27,16 @@ public:
     const std::string& path() const { return file_->path(); }
 
     // Each entry reaches the disk before the game goes on. When one cannot be written the
-    // game goes on unkept, and `problem` says why.
+    // game goes on unkept, and `problem` says why: its file is taken away, so that a game
+    // played on past it is never offered again.
     bool keep(std::string_view entry) override;
     void keepScore(const GameResult& result) override;
+    std::string unkeptNotice() const override;
     const std::optional<std::string>& problem() const { return problem_; }
+    // Its file is taken away: nothing of it is worth keeping.
+    void forget();
+    // Its file is given another name in its folder; it keeps the one it had when it cannot.
+    void rename(const std::string& path) { file_->rename(path); }
     // A last line cut short (the game died as it was written) is dropped from the file.
     std::optional<std::string> dropCutLine() { return file_->cutTo(text_.wholeLength); }
     const std::optional<std::string>& scoreProblem() const { return scoreProblem_; }
@@ -41,6 +47,9 @@ private:
     std::optional<std::string> problem_;
     std::optional<std::string> scoreProblem_;
 };
+
+// The line that tells the player at once that the game goes on unkept, for this failure.
+std::string unkeptNoticeFor(std::string_view failure);
 
 // Adds the game's line to the scores file. Returns why it could not, or nothing.
 std::optional<std::string> recordScore(const GameResult& game);
@@ -55,7 +64,8 @@ std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t
 
 // The newest game that was left unfinished with an answer given and that no running copy
 // holds, now held by this one; a line cut short at its end is dropped. Given a seed, only a
-// game of that seed. Nothing when there is none.
+// game of that seed. Nothing when there is none. The file of a game left before its first
+// answer, by a copy that died, is taken away on the way.
 std::unique_ptr<KeptGame> takeWaitingGame(const std::string& folder, std::optional<std::uint32_t> seed = std::nullopt);
 
 // The question that offers it, with where it stopped.

@@ -85,19 +85,22 @@ int showScores() {
 }
 
 // Only the score, where no game file is kept: a game that is not typed on a terminal, or
-// one whose file could not be made.
+// one whose file could not be made (`notice` then tells the player at once).
 class ScoreOnly final : public fizz::GameRecorder {
 public:
     bool keep(std::string_view) override { return false; }
     void keepScore(const fizz::GameResult& result) override {
         if (auto failure = fizz::recordScore(result)) problem = "the score was not kept: " + *failure;
     }
+    std::string unkeptNotice() const override { return notice; }
+    std::string notice;
     std::optional<std::string> problem;
 };
 
 // Plays one game on the terminal, kept in its file as it goes: an unfinished game waiting
 // there is offered first, unless the player asked for a game of their own seed (where the
-// command line comes again each time, as a page's address does, one of that seed).
+// command line comes again each time, as a page's address does, one of that seed). What
+// went wrong is added to `problems`, also when a signal ends the game.
 void playKeptGame(const fizz::Options& options, std::vector<std::string>& problems) {
     using fizz::host;
     const bool typed = host().inputIsTerminal() && host().outputIsTerminal();
@@ -123,22 +126,36 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
         }
     }
     ScoreOnly scoreOnly;
-    for (;;) {
-        if (!plan.seed) plan.seed = static_cast<std::uint32_t>(host().now());
-        if (!kept && folder) {
-            kept = fizz::startKeptGame(*folder, *plan.seed, std::time(nullptr), problem);
-            if (!kept) problems.push_back("the game is not kept: " + problem);
+    // However the game ends: a game left before its first answer leaves no file, and
+    // every problem is said.
+    const auto finish = [&] {
+        if (kept && fizz::progressOf(kept->entries()).answers == 0) kept->forget();
+        if (kept && kept->problem()) problems.push_back(*kept->problem());
+        if (kept && kept->scoreProblem()) problems.push_back(*kept->scoreProblem());
+        if (scoreOnly.problem) problems.push_back(*scoreOnly.problem);
+    };
+    try {
+        for (;;) {
+            if (!plan.seed) plan.seed = static_cast<std::uint32_t>(host().now());
+            if (!kept && folder) {
+                kept = fizz::startKeptGame(*folder, *plan.seed, std::time(nullptr), problem);
+                if (!kept) {
+                    problems.push_back("the game is not kept: " + problem);
+                    scoreOnly.notice = fizz::unkeptNoticeFor(problem);
+                }
+            }
+            plan.recorder = kept ? static_cast<fizz::GameRecorder*>(kept.get()) : &scoreOnly;
+            const fizz::GameResult result = fizz::playGame(plan);
+            if (!result.disagreed) break;
+            const std::string aside = fizz::setAside(std::move(kept));
+            fizz::out() << "That game went another way here; kept as " << aside << ".\n";
+            plan = newGame();
         }
-        plan.recorder = kept ? static_cast<fizz::GameRecorder*>(kept.get()) : &scoreOnly;
-        const fizz::GameResult result = fizz::playGame(plan);
-        if (!result.disagreed) break;
-        const std::string aside = fizz::setAside(std::move(kept));
-        fizz::out() << "That game went another way here; kept as " << aside << ".\n";
-        plan = newGame();
+    } catch (const fizz::Terminated&) {
+        finish();
+        throw;
     }
-    if (kept && kept->problem()) problems.push_back(*kept->problem());
-    if (kept && kept->scoreProblem()) problems.push_back(*kept->scoreProblem());
-    if (scoreOnly.problem) problems.push_back(*scoreOnly.problem);
+    finish();
 }
 
 // The file of the game of this rank in --scores; nothing, once the reason is said, when
@@ -271,6 +288,7 @@ int main(int argc, char** argv) {
             playKeptGame(options, problems);
         }
     } catch (const fizz::Terminated& terminated) {
+        for (const auto& problem : problems) complain(problem);
         return fizz::endBySignal(terminated.signal);
     } catch (const fizz::OutputFailed& failure) {
         // A reader that left the pipe early wanted no more: nothing to say, as `yes | head -1`.

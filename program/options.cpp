@@ -158,7 +158,8 @@ std::string usageText() {
            "                   with a chart of the cash against the goal\n"
            "  --               end of the options\n"
            "\n"
-           "A game stopped before its verdict is kept, and continues at the next start.\n";
+           "A game stopped before its verdict is kept, and continues at the next start.\n"
+           "A full disk or a limit on file sizes never ends a game: it goes on, unkept.\n";
 }
 
 std::string versionText() { return std::string(program) + " " FIZZ_VERSION "\n"; }

@@ -8,6 +8,7 @@
 
 #include "game/answers.h"
 #include "game/game.h"
+#include "game/screens.h"
 #include "support/fake_host.h"
 #include "support/games.h"
 #include "support/screen.h"
@@ -161,6 +162,101 @@ TEST(ContinuedGame, ARecordThatGoesAnotherWayShowsNothingAndKeepsNothing) {
         EXPECT_EQ(continued.host.terminal, "");
         EXPECT_TRUE(continued.recorder.entries.empty());
         EXPECT_EQ(continued.recorder.scores, 0);
+    }
+}
+
+// A recorder whose disk fills after `room` entries: nothing is kept from then on.
+struct FillingRecorder final : GameRecorder {
+    FillingRecorder(std::size_t room, const std::string& terminal) : room(room), terminal(terminal) {}
+    std::size_t room;
+    const std::string& terminal;
+    std::vector<std::string> entries;
+    int scores = 0;
+    // How much the terminal had received when the disk filled.
+    std::optional<std::size_t> filledAt;
+    bool keep(std::string_view entry) override {
+        if (!filledAt && entries.size() == room) filledAt = terminal.size();
+        if (!filledAt) entries.emplace_back(entry);
+        return !filledAt;
+    }
+    void keepScore(const GameResult&) override { ++scores; }
+    std::string unkeptNotice() const override { return filledAt ? std::string(notice) : std::string(); }
+    static constexpr std::string_view notice = "This game is not kept (No space left on device); play goes on.";
+};
+
+// What the player sees as the game begins to read each answer: the rows of the day's
+// screens, the row below them, and the cursor.
+struct Seen {
+    std::string dayRows;
+    std::string rowBelow;
+    std::pair<int, int> cursor;
+};
+
+struct FilledGame {
+    FakeHost host;
+    GameResult result;
+    std::vector<Seen> atEachRead() const {
+        std::vector<Seen> seen;
+        for (const std::size_t length : host.beforeRead) {
+            const Screen screen(host.terminal.substr(0, length));
+            std::string rows;
+            for (int row = 0; row <= storeBottomRow; ++row) rows.append(screen.row(row)).append("\n");
+            seen.push_back({rows, screen.row(storeBottomRow + 1), screen.cursor()});
+        }
+        return seen;
+    }
+};
+
+void playFilling(FilledGame& game, std::size_t room, int& scores, std::optional<std::size_t>& filledAt) {
+    FillingRecorder recorder(room, game.host.terminal);
+    setHost(game.host);
+    game.result = playGame(GamePlan{seed, {}, &recorder, nullptr});
+    scores = recorder.scores;
+    filledAt = recorder.filledAt;
+}
+
+TEST(UnkeptGame, SaysSoAtOnceBelowEachScreenOfADayWhereverTheDiskFillsAndKeepsOneScore) {
+    FilledGame whole{scriptedGame(typedLines, chance), {}};
+    int scores = 0;
+    std::optional<std::size_t> filledAt;
+    playFilling(whole, 1000, scores, filledAt);
+    ASSERT_FALSE(filledAt);
+    const std::vector<Seen> shown = whole.atEachRead();
+    // The welcome's two questions come before the first cleared screen, with no row below.
+    constexpr std::size_t welcomeReads = 2;
+    for (std::size_t room = 0; room <= typedLines.size() + 2; ++room) {
+        SCOPED_TRACE("disk full after " + std::to_string(room) + " entries");
+        FilledGame filling{scriptedGame(typedLines, chance), {}};
+        playFilling(filling, room, scores, filledAt);
+        EXPECT_TRUE(filling.result.reachedVerdict);
+        EXPECT_EQ(scores, 1);
+        ASSERT_TRUE(filledAt);
+        const std::vector<Seen> seen = filling.atEachRead();
+        ASSERT_EQ(seen.size(), shown.size());
+        for (std::size_t read = 0; read < seen.size(); ++read) {
+            SCOPED_TRACE("read " + std::to_string(read));
+            EXPECT_EQ(seen[read].dayRows, shown[read].dayRows);
+            EXPECT_EQ(seen[read].cursor, shown[read].cursor);
+            const bool said = filling.host.beforeRead[read] > *filledAt && read >= welcomeReads;
+            EXPECT_EQ(seen[read].rowBelow, said ? std::string(FillingRecorder::notice) : shown[read].rowBelow);
+        }
+    }
+}
+
+TEST(UnkeptGame, LeftEarlyNeverSaysItIsKept) {
+    // The input ends at the first day's lemons: the game is left.
+    const std::vector<std::string> typed(typedLines.begin(), typedLines.begin() + 4);
+    const struct {
+        std::size_t room;
+        bool saysKept;
+    } cases[] = {{1000, true}, {3, false}, {0, false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE("room for " + std::to_string(each.room) + " entries");
+        FilledGame game{scriptedGame(typed, chance), {}};
+        int scores = 0;
+        std::optional<std::size_t> filledAt;
+        playFilling(game, each.room, scores, filledAt);
+        EXPECT_EQ(game.host.terminal.find(keptGameLine) != std::string::npos, each.saysKept);
     }
 }
 

@@ -4,15 +4,24 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "game/record.h"
 #include "program/game_file.h"
 #include "program/kept_games.h"
+#include "program/locked_file.h"
+#include "program/scores_file.h"
 
 namespace fizz {
 namespace {
@@ -309,6 +318,124 @@ TEST_F(KeptGames, AGameSetAsideIsKeptUnderAnotherNameAndNotOffered) {
     EXPECT_EQ(file->entries, entries);
     EXPECT_FALSE(takeWaitingGame(folder.string()));
 }
+
+TEST_F(KeptGames, AFileWithoutAnAnswerIsTakenAwayOnceNobodyHoldsIt) {
+    auto held = start(1, 1'800'000'000, {});
+    auto left = start(2, 1'800'000'100, {});
+    ASSERT_TRUE(held && left);
+    const std::string heldPath = held->path();
+    const std::string leftPath = left->path();
+    left.reset();  // as by a copy of the game that died before its first answer
+    EXPECT_FALSE(takeWaitingGame(folder.string()));
+    EXPECT_FALSE(fs::exists(leftPath));
+    EXPECT_TRUE(fs::exists(heldPath));
+}
+
+#ifdef __linux__
+// The files of the process may not grow beyond `limit` bytes while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit limited = before_;
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+};
+
+std::size_t gameFilesIn(const fs::path& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) count += entry.path().extension() == ".game";
+    return count;
+}
+
+TEST_F(KeptGames, AGameThatOutgrowsTheLimitOnFileSizesGoesOnUnkeptAndIsNeverOfferedAgain) {
+    const std::size_t headerSize = formatHeader(GameFileHeader{FIZZ_VERSION, 9, generatorName(), "2027-01-15T08:00:00Z"}).size();
+    const std::string notice = "This game is not kept (File too large); play goes on.";
+    ASSERT_TRUE(fs::create_directories(folder));
+    // Not even its header fits: no game, and no empty file left behind.
+    {
+        const FileSizeLimit limit(0);
+        std::string problem;
+        EXPECT_FALSE(startKeptGame(folder.string(), 9, 1'800'000'000, problem));
+        EXPECT_TRUE(problem.ends_with(": File too large")) << problem;
+        EXPECT_EQ(unkeptNoticeFor(problem), notice);
+    }
+    EXPECT_EQ(gameFilesIn(folder), 0u);
+    // The header and two entries fit: the third fails, and the game keeps nothing more.
+    const std::size_t room = headerSize + entries[0].size() + entries[1].size() + 2;
+    std::unique_ptr<KeptGame> game;
+    {
+        const FileSizeLimit limit(room);
+        std::string problem;
+        game = startKeptGame(folder.string(), 9, 1'800'000'000, problem);
+        ASSERT_TRUE(game) << problem;
+        EXPECT_TRUE(game->keep(entries[0]));
+        EXPECT_TRUE(game->keep(entries[1]));
+        EXPECT_EQ(game->unkeptNotice(), "");
+        EXPECT_FALSE(game->keep(entries[2]));
+    }
+    EXPECT_FALSE(game->keep(entries[3]));
+    ASSERT_TRUE(game->problem());
+    EXPECT_TRUE(game->problem()->ends_with(": File too large")) << *game->problem();
+    EXPECT_EQ(game->unkeptNotice(), notice);
+    EXPECT_EQ(gameFilesIn(folder), 0u);
+    game.reset();
+    EXPECT_FALSE(takeWaitingGame(folder.string()));
+}
+
+TEST_F(KeptGames, AScoreThatDoesNotFitLeavesTheScoresFileAsItWas) {
+    const std::string scores = (folder / "scores").string();
+    ASSERT_FALSE(makeFoldersFor(scores));
+    const std::string before = "2026-12-15T09:30:00Z seed=1 days=1 goal=1 start=1000 final=1000 won\n";
+    std::ofstream(scores) << before;
+    {
+        const FileSizeLimit limit(before.size() + 10);
+        const auto failure = appendScoreLine(scores, before);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->ends_with(": File too large")) << *failure;
+    }
+    EXPECT_EQ(contents(scores), before);
+}
+
+// Whether this thread of the process is blocked in the call to fcntl.
+bool waitsInFcntl(pid_t thread) {
+    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return call >> number && number == SYS_fcntl;
+}
+
+TEST_F(KeptGames, AScoreWaitsForTheLockOfTheScoresFileAndStartsALineOfItsOwn) {
+    const std::string scores = (folder / "state" / "scores").string();
+    ASSERT_FALSE(makeFoldersFor(scores));
+    std::ofstream(scores) << "a line cut short";
+    std::string problem;
+    auto holder = LockedFile::open(scores, LockedFile::Opening::existing, problem);
+    ASSERT_TRUE(holder) << problem;
+
+    std::atomic<pid_t> appender = 0;
+    std::atomic<bool> done = false;
+    std::optional<std::string> failure;
+    std::thread adding([&] {
+        appender = static_cast<pid_t>(::syscall(SYS_gettid));
+        failure = appendScoreLine(scores, "the score\n");
+        done = true;
+    });
+    while (!done && (appender == 0 || !waitsInFcntl(appender))) std::this_thread::yield();
+    EXPECT_FALSE(done) << "the score did not wait for the lock";
+    EXPECT_EQ(contents(scores), "a line cut short");
+    holder.reset();
+    adding.join();
+    EXPECT_FALSE(failure) << *failure;
+    EXPECT_EQ(contents(scores), "a line cut short\nthe score\n");
+}
+#endif
 
 TEST_F(KeptGames, TheLastFinishedGameIsTheOneThatFinishedLast) {
     EXPECT_FALSE(lastFinishedGame(folder.string()));

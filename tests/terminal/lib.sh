@@ -112,12 +112,15 @@ expect_colored_screen_has() { colored_screen | grep -qF -- "$1" || fail "colours
 # shell would put the terminal right itself and hide a game that did not.
 # Each game keeps its file in a state folder of its own, so that no game left unfinished
 # by another is offered; a test of continuing games names the folder they share in
-# SHARED_STATE.
+# SHARED_STATE. GAME_PREFIX, when set, is a command the game runs under (strace ...), and
+# GAME_FILE_LIMIT the limit on the size of the files it writes, in the blocks of sh's
+# `ulimit -f`; the shell around the game keeps no limit, so it can note the settings.
 GAMES=0
 launch_game() {
     GAMES=$((GAMES + 1))
-    local state=${SHARED_STATE:-$WORK/state-$GAMES}
-    type_line "stty -g > $WORK/before; clear; XDG_STATE_HOME=$state sh -c 'trap true INT TERM HUP QUIT; $GAME $*; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
+    local state=${SHARED_STATE:-$WORK/state-$GAMES} run="${GAME_PREFIX:-} $GAME $*"
+    [ -n "${GAME_FILE_LIMIT:-}" ] && run="(ulimit -f $GAME_FILE_LIMIT; exec $run)"
+    type_line "stty -g > $WORK/before; clear; XDG_STATE_HOME=$state sh -c 'trap true INT TERM HUP QUIT; $run; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
 }
 start_game() {
     launch_game "$@"
