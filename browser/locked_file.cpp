@@ -15,8 +15,11 @@
 namespace fizz {
 namespace {
 
-// Resolves with the lock's number, or 0 when another tab holds the file.
-EM_ASYNC_JS(int, pageLock, (const char* path), { return await Module.page.storage.lock(UTF8ToString(path)); });
+// Resolves with the lock's number, or 0 when another tab holds the file and it is not
+// waited for.
+EM_ASYNC_JS(int, pageLock, (const char* path, int wait), {
+    return await Module.page.storage.lock(UTF8ToString(path), wait !== 0);
+});
 EM_JS(void, pageUnlock, (int lock), { Module.page.storage.unlock(lock); });
 
 }  // namespace
@@ -28,8 +31,8 @@ std::optional<std::string> makeFoldersFor(const std::string& file) {
     return std::nullopt;
 }
 
-std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening how, std::string& problem) {
-    const int lock = pageLock(path.c_str());
+std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening how, std::string& problem, Holder held) {
+    const int lock = pageLock(path.c_str(), held == Holder::waitForIt ? 1 : 0);
     if (lock == 0) {
         problem.clear();
         return nullptr;
@@ -37,12 +40,12 @@ std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening ho
     // Under the lock, the file as the storage has it now: another tab may have changed it
     // since this one began.
     const bool exists = loadFromStorage(path);
-    if (exists == (how == Opening::createNew)) {
+    if ((exists && how == Opening::createNew) || (!exists && how == Opening::existing)) {
         problem = path + (exists ? ": File exists" : ": No such file or directory");
         pageUnlock(lock);
         return nullptr;
     }
-    if (how == Opening::createNew && !std::ofstream(path, std::ios::binary)) {
+    if (!exists && !std::ofstream(path, std::ios::binary)) {
         problem = path + ": cannot be made";
         pageUnlock(lock);
         return nullptr;
@@ -73,6 +76,36 @@ std::optional<std::string> LockedFile::append(std::string_view bytes) {
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!file.flush()) return path_ + ": cannot be written";
     }
+    saveToStorage(path_);
+    return std::nullopt;
+}
+
+std::optional<std::string> LockedFile::lastByte(char& byte) {
+    std::ifstream file(path_, std::ios::binary | std::ios::ate);
+    if (!file) return path_ + ": cannot be read";
+    byte = '\n';
+    if (file.tellg() > 0) {
+        file.seekg(-1, std::ios::end);
+        file.get(byte);
+    }
+    return std::nullopt;
+}
+
+// The new name is kept before the old one is given up, so the file is always found by one.
+std::optional<std::string> LockedFile::rename(const std::string& newPath) {
+    std::error_code error;
+    std::filesystem::rename(path_, newPath, error);
+    if (error) return path_ + ": " + error.message();
+    saveToStorage(newPath);
+    saveToStorage(path_);
+    path_ = newPath;
+    return std::nullopt;
+}
+
+std::optional<std::string> LockedFile::remove() {
+    std::error_code error;
+    std::filesystem::remove(path_, error);
+    if (error) return path_ + ": " + error.message();
     saveToStorage(path_);
     return std::nullopt;
 }

@@ -11,11 +11,8 @@ namespace fizz {
 
 // Copies the kept bytes of this file into the memory file system; false when none are kept.
 bool loadFromStorage(const std::string& path);
-// Keeps the file's bytes as the memory file system has them, and returns once the
-// browser has them for good.
+// Keeps the file's bytes as the memory file system has them (none, once it is gone from
+// there), and returns once the browser has them for good.
 void saveToStorage(const std::string& path);
-// Adds a line to the kept file, after whatever another tab added meanwhile, in one
-// transaction, and leaves the whole file in the memory file system too.
-void appendLineToStorage(const std::string& path, std::string_view line);
 
 }  // namespace fizz

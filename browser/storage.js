@@ -81,9 +81,14 @@ function makeStorage(fileSystem, onRefused) {
       }
     },
 
+    // The file as memory has it now, or, once it is gone from memory, gone from storage.
     async save(path) {
       if (!database) return;
       try {
+        if (!fileSystem().analyzePath(path).exists) {
+          await transaction("readwrite", (store) => store.delete(path));
+          return;
+        }
         const bytes = fileSystem().readFile(path);
         await transaction("readwrite", (store) => store.put(bytes, path));
       } catch (reason) {
@@ -91,43 +96,12 @@ function makeStorage(fileSystem, onRefused) {
       }
     },
 
-    // The line goes after whatever is kept, on a line of its own even when the last
-    // line kept was cut short.
-    async appendLine(path, line) {
-      const joined = (before) => {
-        const gap = before.length > 0 && before[before.length - 1] !== 10 ? 1 : 0;
-        const after = new Uint8Array(before.length + gap + line.length);
-        after.set(before);
-        if (gap) after[before.length] = 10;
-        after.set(line, before.length + gap);
-        return after;
-      };
-      const inMemory = () => fileSystem().analyzePath(path).exists ? fileSystem().readFile(path) : new Uint8Array();
-      if (database) {
-        try {
-          let after = null;
-          await transaction("readwrite", (store) => {
-            const reading = store.get(path);
-            reading.onsuccess = () => {
-              after = joined(reading.result || new Uint8Array());
-              store.put(after, path);
-            };
-          });
-          putInMemory(path, after);
-          return;
-        } catch (reason) {
-          refuse(reason);
-        }
-      }
-      putInMemory(path, joined(inMemory()));
-    },
-
-    // The lock's number, or 0 while another tab holds this file.
-    async lock(path) {
+    // The lock's number; 0 while another tab holds this file and it is not waited for.
+    async lock(path, wait) {
       const number = ++lastLock;
       if (!navigator.locks) return number;
       const granted = await new Promise((resolve) => {
-        navigator.locks.request("fizzwhistleton:" + path, { ifAvailable: true }, (lock) => {
+        navigator.locks.request("fizzwhistleton:" + path, { ifAvailable: !wait }, (lock) => {
           if (!lock) return resolve(false);
           resolve(true);
           return new Promise((release) => heldLocks.set(number, release));
