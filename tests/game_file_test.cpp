@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -479,8 +481,10 @@ TEST_F(KeptGames, FilesThatAreNoGameArePassedOverWithoutAWait) {
     const std::string waitingPath = waiting->path();
     waiting.reset();
     const std::string newest = "20991231T235959Z-1";
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo((folder / (newest + "-fifo.game")).c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", folder / (newest + "-zero.game"));
+#endif
     fs::create_directory(folder / (newest + "-folder.game"));
     {
         std::ofstream huge(folder / (newest + "-huge.game"), std::ios::binary);
@@ -490,12 +494,16 @@ TEST_F(KeptGames, FilesThatAreNoGameArePassedOverWithoutAWait) {
         for (std::size_t written = 0; written <= gameFileSizeLimit; written += line.size()) huge << line;
     }
     std::ofstream(folder / (newest + "-text.game")) << "not a game\n";
+    auto expected = waitingPath;
+#ifndef _WIN32
     // A link to a game file is a game file.
-    fs::create_symlink(waitingPath, folder / (newest + "-link.game"));
+    expected = (folder / (newest + "-link.game")).string();
+    fs::create_symlink(waitingPath, expected);
+#endif
 
     auto offered = takeWaitingGame(folder.string());
     ASSERT_TRUE(offered);
-    EXPECT_EQ(offered->path(), (folder / (newest + "-link.game")).string());
+    EXPECT_EQ(offered->path(), expected);
     EXPECT_EQ(offered->entries(), entries);
     offered.reset();
     EXPECT_FALSE(lastFinishedGame(folder.string()));
@@ -528,6 +536,10 @@ TEST_F(KeptGames, EachScoreLeadsToTheFileOfItsGame) {
     const std::vector<std::optional<std::string>> expected{older->path(), newer->path(), other->path(), std::nullopt,
                                                            std::nullopt,  std::nullopt,  std::nullopt,  std::nullopt,
                                                            std::nullopt};
+    older.reset();
+    newer.reset();
+    other.reset();
+    unfinished.reset();
     EXPECT_EQ(filesOfScores(folder.string(), records), expected);
 }
 
