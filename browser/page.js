@@ -81,7 +81,8 @@
   } else {
     term = new Terminal({ cols: 80, rows: 25, convertEol: true, theme: consoleColors,
                           fontFamily: "'DejaVu Sans Mono', 'Liberation Mono', Consolas, monospace", fontSize: 15,
-                          scrollback: 0 });
+                          // A game's screens fit the terminal; a ledger or a table may not.
+                          scrollback: address.has("ledger") || address.has("scores") ? 1000 : 0 });
     term.open(document.getElementById("terminal"));
     term.onData(keysArrived);
     term.focus();

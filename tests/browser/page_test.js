@@ -88,6 +88,8 @@ cases.push(["a seeded game typed to its verdict shows, at every wait, the screen
     assert.strictEqual(difference(screen, model[i]), null, `screen ${i}:\n${textOf(screen)}`);
   });
   assert.match(textOf(typedScreens.at(-1)), /Your goal was \$20 and you made \$\d+\.\d\d/);
+  // Once it is over, the page links to the game's ledger.
+  assert.strictEqual(await tab.evaluate(() => document.getElementById("ledger-now").hidden), false);
   // The scores page shows the game just finished, with its seed.
   await tab.goto(server.address + "?scores");
   await lib.screenHas(tab, "1 game played");
@@ -102,6 +104,12 @@ cases.push(["a seeded game typed to its verdict shows, at every wait, the screen
   await lib.waitInPage(tab, () => window.fizzPage.finished, null, "the game watched to its end", 120);
   assert.strictEqual(textOf(await lib.screenCells(tab)).split("\n").find((row) => row.includes("Your goal was")),
                      textOf(typedScreens.at(-1)).split("\n").find((row) => row.includes("Your goal was")));
+  // Its ledger: the seed, the days and the goal, then a line for each of its two days.
+  await tab.goto(server.address + "?ledger");
+  await lib.screenHas(tab, `Seed ${seed}; 2 days; goal $20.00;`);
+  const ledger = (await lib.screenText(tab)).join("\n");
+  assert.match(ledger, /^ +1 +\d+\.\d\d /m);
+  assert.match(ledger, /^ +2 +\d+\.\d\d /m);
   await context.close();
 }]);
 

@@ -36,7 +36,14 @@ expect_offer_whole() {
     expect_eq "$(screen | sed -n "$((row + 1)),\$p" | grep -c .)" 0 "$what: rows below the offer"
     expect_eq "$(cursor)" "$(( $(row $((row - 1)) | wc -c) )),$((row - 1))" "$what: the cursor after the offer"
 }
-offer_whole_again() { [ -n "$(offer_row)" ] && no_warning && screen | grep -qF "$question"; }
+# Whole again once the game has answered the last resize: the cursor back after the offer
+# (tmux may move it as it resizes, before the game repaints).
+offer_whole_again() {
+    local row
+    row=$(offer_row)
+    [ -n "$row" ] && no_warning && screen | grep -qF "$question" &&
+        [ "$(cursor)" = "$(( $(row $((row - 1)) | wc -c) )),$((row - 1))" ]
+}
 
 # Larger and back: nothing is cleared. Too narrow: the warning below the offer, the shell's
 # line kept; large enough again, the warning wiped and the offer whole where it was.
