@@ -162,6 +162,12 @@ void wipeTyped(ScreenModel::Position from, ScreenModel::Position to) {
 }
 
 void leaveOnFreshLine() {
+    if (detail::plainLines()) {
+        // A half-typed answer stays as it was shown, and what follows starts a line of its own.
+        detail::endTypedAnswer(state);
+        if (state.screen.cursor().column != 0) out() << '\n';
+        return;
+    }
     // The warning that the terminal is too small is all it shows, and the cursor is on
     // the row below it.
     if (!detail::drawing() || state.warningRows > 0) return;
