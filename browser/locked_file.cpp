@@ -55,10 +55,16 @@ std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening ho
 
 LockedFile::~LockedFile() { pageUnlock(static_cast<int>(handle_)); }
 
-std::optional<std::string> LockedFile::readAll(std::string& contents) {
+std::optional<std::string> LockedFile::readAll(std::string& contents, std::size_t limit) {
     std::ifstream file(path_, std::ios::binary);
     if (!file) return path_ + ": cannot be read";
-    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    contents.clear();
+    char chunk[8192];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        const auto got = static_cast<std::size_t>(file.gcount());
+        if (got > limit - contents.size()) return path_ + ": file too large";
+        contents.append(chunk, got);
+    }
     return std::nullopt;
 }
 

@@ -139,15 +139,15 @@ std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening ho
 // Closing the file lets the lock go.
 LockedFile::~LockedFile() { ::close(static_cast<int>(handle_)); }
 
-std::optional<std::string> LockedFile::readAll(std::string& contents) {
+std::optional<std::string> LockedFile::readAll(std::string& contents, std::size_t limit) {
     const int fd = static_cast<int>(handle_);
     contents.clear();
     char chunk[8192];
     for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = unlessInterrupted([&] { return ::pread(fd, chunk, sizeof chunk, at); });
         if (got < 0) return failure(path_);
         if (got == 0) return std::nullopt;
+        if (static_cast<std::size_t>(got) > limit - contents.size()) return path_ + ": " + std::strerror(EFBIG);
         contents.append(chunk, static_cast<std::size_t>(got));
         at += got;
     }

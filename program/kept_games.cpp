@@ -72,7 +72,7 @@ std::unique_ptr<KeptGame> openKeptGame(const fs::path& path) {
     auto file = LockedFile::open(path.string(), LockedFile::Opening::existing, problem);
     if (!file) return nullptr;
     std::string contents;
-    if (file->readAll(contents)) return nullptr;
+    if (file->readAll(contents, gameFileSizeLimit)) return nullptr;
     auto text = parseGameFile(contents);
     if (!text) return nullptr;
     return std::make_unique<KeptGame>(std::move(file), std::move(*text));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,7 +36,9 @@ public:
 
     // Each returns why it failed, or nothing. A file too large for the system's limits,
     // or a disk that is full, is such a failure, never the end of the process.
-    std::optional<std::string> readAll(std::string& contents);
+    // The whole file, when it holds no more than `limit` bytes: one that another program
+    // keeps writing to, or swapped for a huge one, is refused rather than read on and on.
+    std::optional<std::string> readAll(std::string& contents, std::size_t limit);
     // Drops everything from `length` on.
     std::optional<std::string> cutTo(std::uint64_t length);
     // Adds the bytes at the end and waits until they are on the disk; what could not be

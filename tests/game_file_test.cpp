@@ -333,6 +333,26 @@ TEST_F(KeptGames, AFileWithoutAnAnswerIsTakenAwayOnceNobodyHoldsIt) {
     EXPECT_TRUE(fs::exists(heldPath));
 }
 
+// A file read whole under its lock is read only up to a limit: one another program keeps
+// writing to, or a huge one put in a game's place, is refused, not read on and on.
+TEST_F(KeptGames, AFileReadWholeIsRefusedPastItsLimit) {
+    const std::string path = (folder / "file").string();
+    ASSERT_FALSE(makeFoldersFor(path));
+    const std::size_t limit = 20'000;  // more than two of the pieces a file is read in
+    for (const std::size_t size : {std::size_t{0}, limit - 1, limit, limit + 1, 3 * limit}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(size, 'x');
+        std::string problem;
+        auto file = LockedFile::open(path, LockedFile::Opening::existing, problem);
+        ASSERT_TRUE(file) << problem;
+        std::string read;
+        const auto failure = file->readAll(read, limit);
+        EXPECT_EQ(failure.has_value(), size > limit) << size << " bytes";
+        if (!failure) {
+            EXPECT_EQ(read.size(), size);
+        }
+    }
+}
+
 #ifdef __linux__
 // The files of the process may not grow beyond `limit` bytes while it lives.
 class FileSizeLimit {

@@ -50,6 +50,8 @@ page_in_chromium() {
     node --test tests/browser/page_test.js
 }
 
+# The test presets run four tests at once on two cores: the terminal tests spend most of
+# their time waiting on the game's seconds. The package is built and checked once, in ci.
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
 suite "The page (Emscripten), played in headless Chromium" page_in_chromium
 suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize

@@ -70,7 +70,7 @@ std::unique_ptr<LockedFile> LockedFile::open(const std::string& path, Opening ho
 // Closing the file lets the lock go.
 LockedFile::~LockedFile() { CloseHandle(handleOf(handle_)); }
 
-std::optional<std::string> LockedFile::readAll(std::string& contents) {
+std::optional<std::string> LockedFile::readAll(std::string& contents, std::size_t limit) {
     contents.clear();
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(handleOf(handle_), start, nullptr, FILE_BEGIN)) return failure(path_);
@@ -79,6 +79,7 @@ std::optional<std::string> LockedFile::readAll(std::string& contents) {
         DWORD got = 0;
         if (!ReadFile(handleOf(handle_), chunk, sizeof chunk, &got, nullptr)) return failure(path_);
         if (got == 0) return std::nullopt;
+        if (got > limit - contents.size()) return path_ + ": file too large";
         contents.append(chunk, got);
     }
 }
