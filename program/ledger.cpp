@@ -3,11 +3,9 @@
 
 #include "program/ledger.h"
 
-#include <cstdlib>
-#include <ctime>
-
 #include "console/colors.h"
 #include "console/console.h"
+#include "console/silent_host.h"
 #include "game/game.h"
 #include "game/record.h"
 #include "game/state.h"
@@ -16,35 +14,18 @@
 namespace fizz {
 namespace {
 
-// A host that shows nothing and has no input: the game is played from its record alone,
-// and where the record ends, so does the input. Chance comes from the given host, or
-// from the platform's generator, as for the game when it was played.
-class SilentHost final : public Host {
+// The game is played from its record alone, and where the record ends, so does the
+// input. Chance comes from the given host, or from the platform's generator, as for the
+// game when it was played.
+class RecordPlayer final : public SilentHost {
 public:
     // Where chance comes from; the platform's generator when null.
     Host* chance = nullptr;
-    void write(std::string_view) override {}
-    void enterMode(TerminalMode) override {}
-    void dropTypedAhead() override {}
-    Wakeup waitForInput() override { return Wakeup::input; }
-    Wakeup waitForNextSecond(bool) override { return Wakeup::tick; }
-    bool inputWithin(int) override { return false; }
-    Wakeup waitForInputWithin(int) override { return Wakeup::tick; }
-    int terminatingSignal() const override { return 0; }
-    std::size_t read(char*, std::size_t) override { return 0; }
-    void suspend() override {}
-    bool reportsResizes() const override { return false; }
-    bool inputIsTerminal() const override { return false; }
-    EditingKeys editingKeys() const override { return {}; }
-    bool outputIsTerminal() const override { return false; }
-    bool plainTextOnly() const override { return false; }
-    std::optional<TerminalSize> terminalSize() const override { return std::nullopt; }
-    std::time_t now() override { return std::time(nullptr); }
     void seedRandom(unsigned seed) override {
         if (chance) return chance->seedRandom(seed);
-        std::srand(seed);
+        SilentHost::seedRandom(seed);
     }
-    int random() override { return chance ? chance->random() : std::rand(); }
+    int random() override { return chance ? chance->random() : SilentHost::random(); }
 };
 
 class DayKeeper final : public GameObserver {
@@ -91,9 +72,9 @@ std::vector<std::string> dayTable(const Ledger& ledger) {
 
 std::optional<Ledger> ledgerOf(const GameFileText& game, Host* chance) {
     // It stays the host until another is set, so it lives as long as the program.
-    static SilentHost silent;
-    silent.chance = chance;
-    setHost(silent);
+    static RecordPlayer player;
+    player.chance = chance;
+    setHost(player);
     DayKeeper keeper;
     GamePlan plan{game.header.seed, game.entries, nullptr, nullptr};
     plan.observer = &keeper;

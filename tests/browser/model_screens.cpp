@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/host.h"
+#include "console/silent_host.h"
 #include "game/game.h"
 
 namespace {
@@ -40,13 +40,10 @@ void printScreen() {
     std::cout << line << "]\n";
 }
 
-class ScriptedPage final : public fizz::Host {
+class ScriptedPage final : public fizz::SilentHost {
 public:
     ScriptedPage(std::deque<int> draws, std::deque<std::string> keys) : draws_(std::move(draws)), keys_(std::move(keys)) {}
 
-    void write(std::string_view) override {}
-    void enterMode(fizz::TerminalMode) override {}
-    void dropTypedAhead() override {}
     fizz::Wakeup waitForInput() override {
         printScreen();
         if (keys_.empty()) std::exit(0);  // the page was left waiting here
@@ -56,9 +53,6 @@ public:
         ++clock_;
         return fizz::Wakeup::tick;
     }
-    bool inputWithin(int) override { return false; }
-    fizz::Wakeup waitForInputWithin(int) override { return fizz::Wakeup::tick; }
-    int terminatingSignal() const override { return 0; }
     std::size_t read(char* buffer, std::size_t size) override {
         if (keys_.empty()) return 0;
         std::string& next = keys_.front();
@@ -68,12 +62,8 @@ public:
         if (next.empty()) keys_.pop_front();
         return count;
     }
-    void suspend() override {}
-    bool reportsResizes() const override { return false; }
     bool inputIsTerminal() const override { return true; }
     bool outputIsTerminal() const override { return true; }
-    bool plainTextOnly() const override { return false; }
-    fizz::EditingKeys editingKeys() const override { return {}; }
     std::optional<fizz::TerminalSize> terminalSize() const override { return fizz::TerminalSize{80, 25}; }
     std::time_t now() override { return clock_; }
     void seedRandom(unsigned) override {}
