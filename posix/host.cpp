@@ -113,9 +113,17 @@ extern "C" void onTerminatingSignal(int signalNumber) {
     raise(signalNumber);
 }
 
+// The later of a stop and a continue is the one that holds: a continue that comes after
+// the stop was asked, before the game got round to stopping, means it is not to stop.
 extern "C" void onWakingSignal(int signalNumber) {
-    if (signalNumber == SIGTSTP) stopAsked = 1;
-    if (signalNumber == SIGCONT) continued = 1;
+    if (signalNumber == SIGTSTP) {
+        stopAsked = 1;
+        continued = 0;
+    }
+    if (signalNumber == SIGCONT) {
+        continued = 1;
+        stopAsked = 0;
+    }
     if (signalNumber == SIGWINCH) resized = 1;
     if (signalNumber == secondSignal) secondStarted = 1;
 }
@@ -181,8 +189,9 @@ termios settingsFor(TerminalMode mode) {
 }
 
 // Stops the process the way this signal's default action does, and returns once it is
-// continued. The signals that arrive meanwhile are taken then and forgotten: whoever
-// continues the game gets a screen painted anew anyway.
+// continued, or at once when a continue has come since the stop was asked. The signals
+// that arrive meanwhile are taken then and forgotten: whoever continues the game gets a
+// screen painted anew anyway.
 void stopBy(int signalNumber) {
     sigset_t waking = screenSignalSet();
     sigaddset(&waking, signalNumber);
@@ -192,7 +201,10 @@ void stopBy(int signalNumber) {
     struct sigaction before {};
     sigaction(signalNumber, &stopping, &before);
     sigprocmask(SIG_UNBLOCK, &waking, nullptr);
-    std::raise(signalNumber);
+    // A continue that came while the game was on its way here (fg typed at once, when the
+    // shell saw another process of the job stop first) has been taken just now: stopped
+    // after it, the game would wait for one that never comes.
+    if (!continued) std::raise(signalNumber);
     const sigset_t blockedAgain = screenSignalSet();
     sigprocmask(SIG_BLOCK, &blockedAgain, nullptr);
     sigaction(signalNumber, &before, nullptr);
