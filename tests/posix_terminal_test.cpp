@@ -2,6 +2,7 @@
 // a stop that goes wrong stops the process for good.
 
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,13 @@ Stopping stopAfter(bool continuedFirst) {
     Stopping result;
     const pid_t child = fork();
     if (child == 0) {
+        // A process group of its own under this one, so that a stop is not dropped as it
+        // is in a group nobody could continue (an orphaned one, as under CI); and no
+        // terminal, which a group in the background could not take.
+        setpgid(0, 0);
+        const int nothing = open("/dev/null", O_RDWR);
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
         auto terminal = fizz::openTerminal(true);
         // A continue that comes before the game gets round to stopping: the shell's fg,
         // typed at once. It waits, blocked, as signals do between two waits.
