@@ -170,6 +170,9 @@ TEST(Chance, FilesOfEveryCarriedGeneratorPlayAgainToTheirVerdict) {
 }
 
 // Games played again side by side, each on its own thread, come out as each does alone.
+// Only the board plays games in threads, and it runs on POSIX systems: MinGW's thread-local
+// storage is freed before the destructors of a thread's objects have run.
+#if !defined(_WIN32)
 TEST(Chance, GamesPlayedUnseenInManyThreadsAtOnceComeOutAsAlone) {
     std::vector<GameFileText> games;
     std::vector<std::int32_t> alone;
@@ -196,6 +199,7 @@ TEST(Chance, GamesPlayedUnseenInManyThreadsAtOnceComeOutAsAlone) {
         for (std::size_t i = 0; i < thread.size(); ++i) ASSERT_EQ(thread[i], alone[i % alone.size()]) << "game " << i;
     }
 }
+#endif
 
 }  // namespace
 }  // namespace fizz

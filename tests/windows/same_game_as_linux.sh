@@ -16,9 +16,10 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# Three days: some of everything bought, an order refused on the second day (more bags
-# than any cash buys), prices that sell and one that does not.
-answers='3\n40\n1\n10\n4\n25\n999999\n0\n6\n3\n50\n0\n0\n0\n400\n'
+# Three days: one of everything bought (less than the least cash any seed deals), an
+# order refused on the second day (more bags than any cash buys), prices that sell and
+# one that does not.
+answers='3\n40\n1\n1\n1\n25\n999999\n0\n0\n0\n50\n0\n0\n0\n400\n'
 
 linux() { XDG_STATE_HOME="$work/state" HOME="$work" "$linux_game" "$@"; }
 windows() { wine "$exe" "$@" | tr -d '\r'; }
