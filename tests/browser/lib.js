@@ -45,6 +45,9 @@ async function waitInPage(page, test, argument, what, seconds = 60) {
 // The page waits for a key, with everything it wrote drawn.
 const idle = (page) => waitInPage(page, () => window.fizzPage && window.fizzPage.idle, null, "the game to wait for a key");
 
+// The page has shown all it had to show (a table, a ledger, a game to its end).
+const finished = (page) => waitInPage(page, () => window.fizzPage && window.fizzPage.finished, null, "the page to finish");
+
 function screenText(page) {
   return page.evaluate(() => {
     if (!window.term) return [document.getElementById("log").textContent];
@@ -93,4 +96,4 @@ async function answer(page, keys) {
                    waitsBefore, `the game to take ${JSON.stringify(keys)}`);
 }
 
-module.exports = { serve, launch, waitInPage, idle, screenText, screenCells, screenHas, type, answer };
+module.exports = { serve, launch, waitInPage, idle, finished, screenText, screenCells, screenHas, type, answer };

@@ -88,8 +88,12 @@ cases.push(["a seeded game typed to its verdict shows, at every wait, the screen
     assert.strictEqual(difference(screen, model[i]), null, `screen ${i}:\n${textOf(screen)}`);
   });
   assert.match(textOf(typedScreens.at(-1)), /Your goal was \$20 and you made \$\d+\.\d\d/);
-  // Once it is over, the page links to the game's ledger.
-  assert.strictEqual(await tab.evaluate(() => document.getElementById("ledger-now").hidden), false);
+  // Once it is over, the page links to the game's ledger and the scores, and a key starts the next game.
+  assert.deepStrictEqual(await tab.$$eval("#end-links a", (links) => links.map((link) => link.getAttribute("href"))),
+                         ["?ledger", "?scores"]);
+  await Promise.all([tab.waitForNavigation(), lib.type(tab, "x")]);
+  assert.strictEqual(new URL(tab.url()).search, "");
+  await lib.screenHas(tab, "How many days would you like to run the stand for?");
   // The scores page shows the game just finished, with its seed.
   await tab.goto(server.address + "?scores");
   await lib.screenHas(tab, "1 game played");
@@ -104,12 +108,17 @@ cases.push(["a seeded game typed to its verdict shows, at every wait, the screen
   await lib.waitInPage(tab, () => window.fizzPage.finished, null, "the game watched to its end", 120);
   assert.strictEqual(textOf(await lib.screenCells(tab)).split("\n").find((row) => row.includes("Your goal was")),
                      textOf(typedScreens.at(-1)).split("\n").find((row) => row.includes("Your goal was")));
-  // Its ledger: the seed, the days and the goal, then a line for each of its two days.
+  // Its ledger (not the new game begun above, left before its first answer): the seed, the
+  // days and the goal, then a line for each of its two days, each row whole.
   await tab.goto(server.address + "?ledger");
   await lib.screenHas(tab, `Seed ${seed}; 2 days; goal $20.00;`);
   const ledger = (await lib.screenText(tab)).join("\n");
   assert.match(ledger, /^ +1 +\d+\.\d\d /m);
   assert.match(ledger, /^ +2 +\d+\.\d\d /m);
+  assert.deepStrictEqual(await tab.evaluate(() => {
+    const buffer = window.term.buffer.active;
+    return [...Array(buffer.length).keys()].filter((row) => buffer.getLine(row).isWrapped);
+  }), [], "no row of the ledger wrapped");
   await context.close();
 }]);
 
@@ -166,21 +175,64 @@ cases.push(["a second tab is not offered the game the first is playing, and play
   await context.close();
 }]);
 
-cases.push(["plain lines are a log, answered from the field", async () => {
-  const { context, tab } = await freshTab(`?seed=${seed}&plain`);
+cases.push(["plain lines: a log of each line once, answered from a field that has the focus, no terminal", async () => {
+  const asked = [];
+  const { context, tab } = await freshTab(`?seed=${seed}&plain`, (tab) =>
+    tab.on("request", (request) => asked.push(new URL(request.url()).pathname)));
   const logText = () => tab.$eval("#log", (log) => log.textContent);
-  assert.strictEqual(await tab.$("#terminal canvas, #terminal .xterm"), null, "no terminal drawn");
+  const waitForLog = (text, times = 1) => lib.waitInPage(tab, ([wanted, count]) =>
+    document.getElementById("log").textContent.split(wanted).length > count, [text, times], `"${text}" in the log`);
   assert.deepStrictEqual(await tab.$eval("#log", (log) => [log.getAttribute("role"), log.getAttribute("aria-live")]),
                          ["log", "polite"]);
-  await lib.waitInPage(tab, () => document.getElementById("log").textContent.includes("How many days"), null,
-                       "the first question");
-  for (const [answer, next] of [["2", "How much would you like to earn"], ["20", "How many bags of sugar"]]) {
-    await tab.type("#answer-field", answer);
+  await waitForLog("How many days");
+  assert.strictEqual(await tab.evaluate(() => document.activeElement.id), "answer-field", "the field has the focus");
+  // Typed without choosing the field, and pressed Enter: each answer follows its question once.
+  const answers = ["2", "20", "99999", "1", "2", "1", "50"];
+  for (const answer of answers) {
+    await tab.keyboard.type(answer);
     await tab.keyboard.press("Enter");
-    await lib.waitInPage(tab, (question) => document.getElementById("log").textContent.includes(question), next,
-                         `the question "${next}"`);
   }
-  assert.match(await logText(), /\b2\n/);
+  await waitForLog("Press any key to continue");
+  assert.match(await logText(), /How many days would you like to run the stand for\? 2\n/);
+  for (const answer of answers) {
+    assert.doesNotMatch(await logText(), new RegExp(`[?:] \\$? ?${answer}\\n${answer}\\n`), `${answer} shown twice`);
+  }
+  // A refused amount: the question again, on a line of its own.
+  assert.match(await logText(), /Please enter a new amount\.\nHow many bags of sugar would you like\? 1\n/);
+  // Any key goes on from a pause, and is not kept in the field.
+  await tab.keyboard.press("x");
+  await waitForLog("DAY 2 / 2");
+  assert.strictEqual(await tab.$eval("#answer-field", (field) => field.value), "");
+  for (const answer of ["0", "0", "0", "25"]) {
+    await tab.keyboard.type(answer);
+    await tab.keyboard.press("Enter");
+  }
+  await waitForLog("Press any key to continue", 2);
+  await tab.keyboard.press("Enter");
+  await waitForLog("Your goal was");
+  await tab.keyboard.press("Enter");
+  await lib.waitInPage(tab, () => window.fizzPage.finished, null, "the game's end");
+  assert.ok(!asked.some((file) => file.startsWith("/xterm")), `no terminal loaded: ${asked.join(" ")}`);
+  // Every link keeps plain lines.
+  for (const href of await tab.$$eval("nav a, #end-links a", (links) => links.map((link) => link.getAttribute("href")))) {
+    assert.match(href, /\bplain\b/, href);
+  }
+  // The game watched again and its ledger, in plain lines too: no control sequences.
+  for (const [address, wanted] of [["?replay&plain", "Your goal was"], [`?ledger&plain`, `Seed ${seed}; 2 days`]]) {
+    await tab.goto(server.address + address);
+    if (address.startsWith("?replay")) {
+      await waitForLog("Welcome");
+      await tab.keyboard.type("++++");
+    }
+    await lib.waitInPage(tab, () => window.fizzPage.finished, null, `the end of ${address}`, 120);
+    const text = await logText();
+    assert.ok(text.includes(wanted), `${address}:\n${text}`);
+    assert.doesNotMatch(text, /[\x00-\x08\x0b-\x1f\x7f]/, `${address}: control bytes`);
+  }
+  // The log keeps the last few hundred lines.
+  await tab.evaluate(() => { for (let i = 0; i < 1000; ++i) window.fizzPage.write(new TextEncoder().encode(`line ${i}\n`)); });
+  const kept = (await logText()).split("\n");
+  assert.ok(kept.length < 600 && kept.includes("line 999"), `${kept.length} lines kept`);
   await context.close();
 }]);
 
@@ -195,13 +247,162 @@ cases.push(["where the browser keeps nothing, the game plays and says so once", 
   await context.close();
 }]);
 
+
+cases.push(["two games begun in the same second are both kept, and both offered", async () => {
+  // Both tabs' clocks stand at the same second, so both games have one seed and one start.
+  const { context, tab } = await freshTab("", (tab) =>
+    tab.evaluateOnNewDocument(() => { Date.now = () => 1800000000500; }));
+  await playKeys(tab, ["2\r", "20\r"]);
+  const second = await context.newPage();
+  await second.evaluateOnNewDocument(() => { Date.now = () => 1800000000500; });
+  await second.goto(server.address);
+  await playKeys(second, ["3\r", "20\r"]);
+  assert.doesNotMatch((await lib.screenText(second)).join("\n"), /not kept/);
+  await tab.close();
+  await second.close();
+  // Each is offered in turn: the one declined is not offered again.
+  const offered = [];
+  const third = await context.newPage();
+  for (const _ of [1, 2]) {
+    await third.goto(server.address);
+    await lib.idle(third);
+    const text = (await lib.screenText(third)).join("\n");
+    const found = /An unfinished game is waiting: (.*)\. Continue it/.exec(text);
+    assert.ok(found, text);
+    offered.push(found[1]);
+    await lib.answer(third, "n");
+  }
+  assert.deepStrictEqual(offered.map((words) => /^day 1 of (\d)/.exec(words)?.[1]).sort(), ["2", "3"], offered.join("; "));
+  await context.close();
+}]);
+
+cases.push(["storage that fails in the middle of a game takes away what it kept of it, and says why", async () => {
+  const { context, tab } = await freshTab(`?seed=${seed}`);
+  await playKeys(tab, twoDays.slice(0, 3));
+  await tab.evaluate(() => {
+    IDBObjectStore.prototype.put = () => { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };
+  });
+  await lib.answer(tab, twoDays[3]);
+  assert.match((await lib.screenText(tab)).join("\n"), /This game is not kept \(The quota has been exceeded\.\); play goes on\./);
+  await tab.reload();
+  await lib.idle(tab);
+  const text = (await lib.screenText(tab)).join("\n");
+  assert.doesNotMatch(text, /unfinished game/);
+  assert.match(text, /How many days would you like to run the stand for\?/);
+  await context.close();
+}]);
+
+cases.push(["the page says what it shows: the daily market and its date, no game yet, its icon", async () => {
+  const { context, tab } = await freshTab("?daily");
+  const missing = [];
+  tab.on("response", (response) => { if (response.status() >= 400) missing.push(response.url()); });
+  await lib.idle(tab);
+  const today = await tab.evaluate(() => new Date().toISOString().slice(0, 10));
+  assert.match(await tab.$eval("header", (header) => header.textContent), new RegExp(`daily market of ${today}`));
+  assert.match(await tab.title(), new RegExp(`Daily market of ${today}`));
+  for (const [address, words] of [["?ledger", /No game has been played here yet/], ["?replay", /No game has been finished here yet/]]) {
+    await tab.goto(server.address + address);
+    await lib.waitInPage(tab, () => !document.getElementById("notice").hidden, null, "the notice");
+    assert.match(await tab.$eval("#notice", (notice) => notice.textContent), words);
+    assert.strictEqual(await tab.$eval("#notice a", (link) => link.getAttribute("href")), "./");
+    assert.doesNotMatch((await lib.screenText(tab)).join("\n"), /fizzwhistleton:/);
+  }
+  assert.ok(await tab.$eval("link[rel=icon]", (link) => link.href));
+  assert.deepStrictEqual(missing, [], "every file the page asks for is there");
+  await context.close();
+}]);
+
+cases.push(["the terminal fills any window it fits, and a phone held upright plays in plain lines", async () => {
+  const windows = [
+    { width: 640, height: 480 },
+    { width: 1920, height: 1080, largerThan: 15 },
+    { width: 844, height: 390, isMobile: true, hasTouch: true },
+    { width: 390, height: 844, isMobile: true, hasTouch: true, upright: true },
+  ];
+  for (const size of windows) {
+    const { context, tab } = await freshTab("", (tab) => tab.emulate({ viewport: size, userAgent: "" }));
+    const name = `${size.width}×${size.height}`;
+    if (size.upright) {
+      await lib.waitInPage(tab, () => window.fizzPage.idle, null, "plain lines");
+      assert.strictEqual(await tab.$("#terminal .xterm"), null, name);
+      assert.strictEqual(await tab.$eval("#answer-field", (field) => field.inputMode), "decimal", name);
+      assert.match(await tab.$eval("#drawn-offer a", (link) => link.getAttribute("href")), /drawn/, name);
+    } else {
+      await lib.idle(tab);
+      const box = await tab.$eval("#terminal", (terminal) => terminal.getBoundingClientRect().toJSON());
+      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= size.width && box.bottom <= size.height,
+                `${name}: ${JSON.stringify(box)}`);
+      // Most of the window's width or height is the terminal's.
+      assert.ok(box.width > size.width * 0.5 || box.height > size.height * 0.6, `${name}: ${JSON.stringify(box)}`);
+      if (size.largerThan) assert.ok(await tab.evaluate(() => window.term.options.fontSize) > size.largerThan, name);
+    }
+    await context.close();
+  }
+}]);
+
+cases.push(["every colour the game draws with reads at 4.5:1 on the page's black, in its own hue", async () => {
+  const { context, tab } = await freshTab(`?seed=${seed}`);
+  await lib.idle(tab);
+  const [theme, original] = await tab.evaluate(() => [window.term.options.theme, fizzColors.console]);
+  const linear = (hex) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16) / 255)
+    .map((c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+  const luminance = (hex) => { const [r, g, b] = linear(hex); return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
+  const hue = (hex) => {
+    const [r, g, b] = [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+    return Math.round(Math.atan2(Math.sqrt(3) * (g - b), 2 * r - g - b) * 180 / Math.PI);
+  };
+  const background = luminance(theme.background);
+  for (const [name, hex] of Object.entries(original)) {
+    if (name === "black") continue;  // drawn as a background only
+    const contrast = (luminance(theme[name]) + 0.05) / (background + 0.05);
+    assert.ok(contrast >= 4.5, `${name} ${theme[name]}: ${contrast.toFixed(2)}:1`);
+    assert.ok(Math.abs(hue(theme[name]) - hue(hex)) <= 1, `${name}: ${hex} became ${theme[name]}`);
+  }
+  await context.close();
+}]);
+
+cases.push(["the keyboard alone reaches the links and comes back; the terminal shows its focus", async () => {
+  const { context, tab } = await freshTab(`?seed=${seed}`);
+  await lib.idle(tab);
+  const outline = () => tab.$eval("#terminal", (terminal) => getComputedStyle(terminal).outlineColor);
+  const focused = await outline();
+  await tab.keyboard.press("Tab");
+  assert.strictEqual(await tab.evaluate(() => document.activeElement.tagName), "A");
+  assert.notStrictEqual(await outline(), focused, "the outline goes with the focus");
+  await tab.keyboard.down("Shift");
+  await tab.keyboard.press("Tab");
+  await tab.keyboard.up("Shift");
+  assert.ok(await tab.evaluate(() => document.activeElement.classList.contains("xterm-helper-textarea")));
+  assert.strictEqual(await outline(), focused);
+  await lib.answer(tab, "2\r");
+  await lib.screenHas(tab, "How much would you like to earn");
+  await context.close();
+}]);
+
+
+cases.push(["axe-core finds nothing against WCAG 2.1 A and AA or its best practices on any page", async () => {
+  const { context, tab } = await freshTab(`?seed=${seed}`);
+  for (const [address, ready] of [[`?seed=${seed}`, lib.idle], ["?plain", lib.idle],
+                                  ["?scores", lib.finished], ["?ledger", lib.finished]]) {
+    await tab.goto(server.address + address);
+    await ready(tab);
+    await tab.addScriptTag({ path: require.resolve("axe-core/axe.min.js") });
+    const violations = await tab.evaluate(async () => (await window.axe.run(document, {
+      runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] },
+    })).violations.map((found) => `${found.id}: ${found.nodes.map((node) => node.target.join(" ")).join(", ")}`));
+    assert.deepStrictEqual(violations, [], address);
+  }
+  await context.close();
+}]);
+
 // One browser and one server for every case; the cases run in order, as the later ones
 // compare with the screens of the first.
 test("the page in headless Chromium", async (t) => {
   server = await lib.serve(pageFolder);
   browser = await lib.launch();
   try {
-    for (const [name, body] of cases) await t.test(name, body);
+    // PAGE_CASE=words runs only the cases whose names hold them, while one is mended.
+    for (const [name, body] of cases) await t.test(name, { skip: !name.includes(process.env.PAGE_CASE || "") }, body);
   } finally {
     await browser.close();
     server.close();
