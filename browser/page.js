@@ -193,12 +193,11 @@
   let announceEnd = null;
   let ending = false;
   const page = {
-    // For tests: whether the game waits for a key with nothing left to read or draw, how
-    // many times it began to wait for one, and every number the generator has drawn.
+    // For tests: whether the game waits for a key with nothing left to read or draw, and how
+    // many times it began to wait for one.
     idle: false,
     keyWaits: 0,
     finished: false,
-    draws: [],
     // Resolves once the game is over and what it wrote is drawn.
     over: new Promise((resolve) => (announceEnd = resolve)),
     showEndLinks,
@@ -253,7 +252,6 @@
       return Uint8Array.from(taken);
     },
     dropKeys() { keys = []; },
-    drawn(number) { page.draws.push(number); },
     // The game is over; what it wrote last is drawn once `finished` holds.
     ended() {
       if (ending) return;
