@@ -63,8 +63,13 @@
 
   function commandLine() {
     if (address.has("scores")) return ["--scores"];
-    if (address.has("replay")) return plain ? ["--replay", "--plain"] : ["--replay"];
-    if (address.has("ledger")) return plain ? ["--ledger", "--plain"] : ["--ledger"];
+    // A game file the player opened, by its name, or else the game the page finds.
+    for (const action of ["replay", "ledger"]) {
+      if (!address.has(action)) continue;
+      const opened = address.get(action);
+      const line = opened ? [`--${action}`, fizzFiles.openedPath(opened)] : [`--${action}`];
+      return plain ? [...line, "--plain"] : line;
+    }
     const line = [];
     if (daily) line.push("--daily");
     // The game's own complaint would point to --help, which a page does not have.
@@ -259,10 +264,15 @@
       const written = new Promise((resolve) => (term ? term.write("", resolve) : resolve()));
       written.then(() => {
         page.finished = true;
+        const kept = fizzFiles.keptGames(Module.FS);
         if (playsAGame) {
-          // A game played to its end: its books and the scores are one link away.
-          showEndLinks([{ text: "See this game's ledger", href: addressOf("ledger") },
-                        { text: "Scores", href: addressOf("scores") }]);
+          // A game played to its end: its books and the scores are one link away, and its file one click.
+          const links = [{ text: "See this game's ledger", href: addressOf("ledger") },
+                         { text: "Scores", href: addressOf("scores") }];
+          if (kept.length > 0) links.push(fizzFiles.saveLink(kept[0], "Save this game's file"));
+          showEndLinks(links);
+        } else if (address.has("scores") && kept.length > 0) {
+          showEndLinks(kept.map((file) => fizzFiles.saveLink(file, `Save ${file.name}`)));
         }
         if (playsAGame || address.has("replay")) element("next-game").hidden = false;
         announceEnd();
@@ -270,6 +280,7 @@
     },
   };
   window.fizzPage = page;
+  fizzFiles.listen(page.storage, addressOf);
 
   // What the game says as a program: a complaint reads as a sentence of the page, and
   // where there is no game to show yet, the page offers one to play.
@@ -279,7 +290,10 @@
   };
   function complaint(text) {
     const words = text.replace(/^fizzwhistleton: /, "");
-    if (noGame[words]) {
+    if (words.startsWith(fizzFiles.openedFolder + "/")) {
+      // About a file the player opened: the game's own line, with the name they know.
+      say(words.slice(fizzFiles.openedFolder.length + 1));
+    } else if (noGame[words]) {
       say(noGame[words], { text: "Play a new game", query: "" });
     } else if (words !== text) {
       say(words.charAt(0).toUpperCase() + words.slice(1) + ".");

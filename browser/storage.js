@@ -100,6 +100,18 @@ function makeStorage(fileSystem, onRefused) {
       }
     },
 
+    // Keeps these bytes as the file at `path` for the page's next load; resolves with the
+    // browser's reason when it will not, or with "".
+    async keep(path, bytes) {
+      if (!database) return "this browser keeps nothing for this page";
+      try {
+        await transaction("readwrite", (store) => store.put(bytes, path));
+        return "";
+      } catch (reason) {
+        return String((reason && reason.message) || reason);
+      }
+    },
+
     // The lock's number; 0 while another tab holds this file and it is not waited for.
     async lock(path, wait) {
       const number = ++lastLock;

@@ -7,9 +7,11 @@ const fs = require("node:fs");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+                ".svg": "image/svg+xml", ".png": "image/png", ".webmanifest": "application/manifest+json" };
 
-// Serves the files of `folder` on a free port; resolves with the page's address.
+// Serves the files of `folder` on a free port, each file's gzip copy as it is where the
+// browser takes one; resolves with the page's address.
 function serve(folder) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -18,8 +20,11 @@ function serve(folder) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Vary": "Accept-Encoding" };
+    const gzipped = /\bgzip\b/.test(request.headers["accept-encoding"] || "") && fs.existsSync(file + ".gz");
+    if (gzipped) headers["Content-Encoding"] = "gzip";
+    response.writeHead(200, headers);
+    fs.createReadStream(gzipped ? file + ".gz" : file).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () =>
     resolve({ address: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));

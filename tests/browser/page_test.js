@@ -213,7 +213,7 @@ cases.push(["plain lines: a log of each line once, answered from a field that ha
   await lib.waitInPage(tab, () => window.fizzPage.finished, null, "the game's end");
   assert.ok(!asked.some((file) => file.startsWith("/xterm")), `no terminal loaded: ${asked.join(" ")}`);
   // Every link keeps plain lines.
-  for (const href of await tab.$$eval("nav a, #end-links a", (links) => links.map((link) => link.getAttribute("href")))) {
+  for (const href of await tab.$$eval("nav a, #end-links a:not([download])", (links) => links.map((link) => link.getAttribute("href")))) {
     assert.match(href, /\bplain\b/, href);
   }
   // The game watched again and its ledger, in plain lines too: no control sequences.
@@ -252,6 +252,16 @@ cases.push(["two games begun in the same second are both kept, and both offered"
   const { context, tab } = await freshTab("", (tab) =>
     tab.evaluateOnNewDocument(() => { Date.now = () => 1800000000500; }));
   await playKeys(tab, ["2\r", "20\r"]);
+  // A third tab that began the same game in the same second holds the next name, its file
+  // not yet kept: the name is taken all the same.
+  const holder = await context.newPage();
+  await holder.goto(server.address + "icon.svg");
+  await holder.evaluate(() => new Promise((held) => {
+    navigator.locks.request("fizzwhistleton:/fizzwhistleton/games/20270115T080000Z-1800000000-2.game", () => {
+      held();
+      return new Promise(() => {});
+    });
+  }));
   const second = await context.newPage();
   await second.evaluateOnNewDocument(() => { Date.now = () => 1800000000500; });
   await second.goto(server.address);
@@ -259,6 +269,7 @@ cases.push(["two games begun in the same second are both kept, and both offered"
   assert.doesNotMatch((await lib.screenText(second)).join("\n"), /not kept/);
   await tab.close();
   await second.close();
+  await holder.close();
   // Each is offered in turn: the one declined is not offered again.
   const offered = [];
   const third = await context.newPage();
@@ -394,14 +405,141 @@ cases.push(["axe-core finds nothing against WCAG 2.1 A and AA or its best practi
   await context.close();
 }]);
 
+
+// The file a link saves, as { name, text }.
+const savedBy = (tab, selector) => tab.$eval(selector, async (link) =>
+  ({ name: link.download, text: await (await fetch(link.href)).text() }));
+
+// A game begun in the terminal (tmux's), seed 777, 3 days for $25, left at its first
+// purchase; returns its file, once the file holds the first day.
+function terminalGame(folder, t) {
+  const fs = require("node:fs");
+  const state = path.join(folder, "state");
+  const socket = `fizz-page-${process.pid}`;
+  const tmux = (...words) => execFileSync("tmux", ["-L", socket, ...words]);
+  t.after(() => { try { tmux("kill-server"); } catch (error) { /* already gone */ } });
+  tmux("new-session", "-d", "-x", "80", "-y", "25", "env", `XDG_STATE_HOME=${state}`,
+       path.join(path.dirname(modelProgram), "..", "fizzwhistleton"), "--seed", "777");
+  const games = path.join(state, "fizzwhistleton", "games");
+  const kept = () => {
+    const names = fs.existsSync(games) ? fs.readdirSync(games).filter((name) => name.endsWith(".game")) : [];
+    return names.length === 1 ? fs.readFileSync(path.join(games, names[0]), "utf8") : "";
+  };
+  const waitFor = (wanted) => {
+    const until = Date.now() + 20000;
+    while (!wanted.test(kept())) {
+      if (Date.now() > until) throw new Error(`the terminal's game never held ${wanted}:\n${kept()}`);
+      execFileSync("sleep", ["0.05"]);
+    }
+  };
+  for (const [answer, entry] of [["3", /^answer 3$/m], ["25", /^day 1 /m], ["0", /^answer 0$/m]]) {
+    tmux("send-keys", "-l", answer);
+    tmux("send-keys", "Enter");
+    waitFor(entry);
+  }
+  const file = path.join(folder, "terminal.game");
+  fs.writeFileSync(file, kept());
+  tmux("kill-server");
+  return file;
+}
+
+// Opens this file in the page through its picker and does what `action` names.
+async function openFile(tab, file, action) {
+  const picker = await tab.$("#open-file");
+  await picker.uploadFile(file);
+  await tab.waitForSelector("#opened:not([hidden])");
+  await Promise.all([tab.waitForNavigation(), tab.click(`#opened button[data-action=${action}]`)]);
+}
+
+cases.push(["game files travel: saved from the page under their names, opened to watch, to see, to continue", async (t) => {
+  const fs = require("node:fs");
+  const os = require("node:os");
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "fizz-page-files-"));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  const { context, tab } = await freshTab(`?seed=${seed}`);
+  await playKeys(tab, twoDays);
+  const saved = await savedBy(tab, "#end-links a[download]");
+  assert.match(saved.name, new RegExp(`^\\d{8}T\\d{6}Z-${seed}\\.game$`));
+  assert.strictEqual(saved.text, await tab.evaluate((name) =>
+    new TextDecoder().decode(window.Module.FS.readFile(`/fizzwhistleton/games/${name}`)), saved.name));
+  await tab.goto(server.address + "?scores");
+  await lib.finished(tab);
+  assert.deepStrictEqual(await savedBy(tab, "#end-links a[download]"), saved, "the scores offer it too");
+  await context.close();
+  const pageFile = path.join(folder, saved.name);
+  fs.writeFileSync(pageFile, saved.text);
+
+  // The terminal reads the page's file as its own.
+  const terminalLedger = execFileSync(path.join(path.dirname(modelProgram), "..", "fizzwhistleton"),
+                                      ["--ledger", pageFile], { encoding: "utf8" });
+  assert.match(terminalLedger, new RegExp(`Seed ${seed}; 2 days; goal \\$20\\.00;`));
+
+  // In a browser that never saw it: watched to its end, and its ledger.
+  const other = await freshTab("?scores");
+  await openFile(other.tab, pageFile, "replay");
+  await lib.screenHas(other.tab, "Welcome to the Fizzwhistleton");
+  await lib.type(other.tab, "++++");
+  await lib.finished(other.tab);
+  assert.match((await lib.screenText(other.tab)).join("\n"), /Your goal was \$20/);
+  await openFile(other.tab, pageFile, "ledger");
+  await lib.screenHas(other.tab, `Seed ${seed}; 2 days; goal $20.00;`);
+  // The terminal's file, and the ones no game can be read from, each with the game's own line.
+  const files = path.join(root, "tests/fuzz/game-files");
+  const terminalFile = terminalGame(folder, t);
+  await openFile(other.tab, terminalFile, "ledger");
+  await lib.screenHas(other.tab, "Seed 777; 3 days; goal $25.00;");
+  const otherGenerator = path.join(folder, "other-generator.game");
+  fs.writeFileSync(otherGenerator, fs.readFileSync(terminalFile, "utf8")
+    .replace("generator glibc rand", "generator darwin rand"));
+  for (const [file, line] of [[path.join(files, "rubbish"), "rubbish: not a game file"],
+                              [otherGenerator, "other-generator.game: the game goes another way here: it was dealt by darwin rand, this game draws from glibc rand"]]) {
+    const name = path.basename(file);
+    await openFile(other.tab, file, "ledger");
+    await lib.finished(other.tab);
+    assert.strictEqual(await other.tab.$eval("#notice", (notice) => notice.textContent), line, name);
+  }
+  // The terminal's unfinished game, opened to continue it, is offered where it stopped, and goes on.
+  await openFile(other.tab, terminalFile, "continue");
+  await lib.screenHas(other.tab, "An unfinished game is waiting: day 1 of 3");
+  await lib.answer(other.tab, "y");
+  await lib.screenHas(other.tab, "How many lemons would you like to buy?");
+  await other.context.close();
+}]);
+
+
+cases.push(["a page opened once loads and plays offline, and can be installed; its files come gzipped", async () => {
+  const encodings = new Map();
+  const { context, tab } = await freshTab(`?seed=${seed}`, (tab) => tab.on("response", (response) =>
+    encodings.set(new URL(response.url()).pathname, response.headers()["content-encoding"])));
+  await lib.idle(tab);
+  assert.strictEqual(encodings.get("/fizzwhistleton.wasm"), "gzip", "the game came gzipped");
+  await tab.evaluate(() => navigator.serviceWorker.ready);
+  await lib.waitInPage(tab, () => navigator.serviceWorker.controller !== null, null, "the service worker to take the page");
+  const manifest = await tab.evaluate(async () => (await fetch(document.querySelector("link[rel=manifest]").href)).json());
+  for (const icon of manifest.icons) {
+    assert.strictEqual(await tab.evaluate(async (src) => (await fetch(src)).status, icon.src), 200, icon.src);
+  }
+  assert.ok(manifest.icons.some((icon) => icon.sizes === "512x512"), "an icon for a home screen");
+  await tab.setOfflineMode(true);
+  await tab.goto(server.address + "?plain");
+  await lib.waitInPage(tab, () => document.getElementById("log").textContent.includes("How many days"), null,
+                       "plain lines, offline");
+  await tab.goto(server.address + `?seed=${seed}`);
+  await lib.idle(tab);
+  await lib.answer(tab, "2\r");
+  await lib.screenHas(tab, "How much would you like to earn");
+  await context.close();
+}]);
+
 // One browser and one server for every case; the cases run in order, as the later ones
 // compare with the screens of the first.
 test("the page in headless Chromium", async (t) => {
   server = await lib.serve(pageFolder);
   browser = await lib.launch();
   try {
-    // PAGE_CASE=words runs only the cases whose names hold them, while one is mended.
-    for (const [name, body] of cases) await t.test(name, { skip: !name.includes(process.env.PAGE_CASE || "") }, body);
+    // PAGE_CASE="words|other words" runs only the cases whose names hold either, while one is mended.
+    const wanted = (process.env.PAGE_CASE || "").split("|");
+    for (const [name, body] of cases) await t.test(name, { skip: !wanted.some((words) => name.includes(words)) }, body);
   } finally {
     await browser.close();
     server.close();
