@@ -88,7 +88,7 @@ cases.push(["a seeded game typed to its verdict shows, at every wait, the screen
   });
   assert.match(textOf(typedScreens.at(-1)), /Your goal was \$20 and you made \$\d+\.\d\d/);
   // Once it is over, the page links to the game's ledger and the scores, and a key starts the next game.
-  assert.deepStrictEqual(await tab.$$eval("#end-links a", (links) => links.map((link) => link.getAttribute("href"))),
+  assert.deepStrictEqual(await tab.$$eval("#end-links a:not([download])", (links) => links.map((link) => link.getAttribute("href"))),
                          ["?ledger", "?scores"]);
   await Promise.all([tab.waitForNavigation(), lib.type(tab, "x")]);
   assert.strictEqual(new URL(tab.url()).search, "");
@@ -376,11 +376,16 @@ cases.push(["the keyboard alone reaches the links and comes back; the terminal s
   await lib.idle(tab);
   const outline = () => tab.$eval("#terminal", (terminal) => getComputedStyle(terminal).outlineColor);
   const focused = await outline();
-  await tab.keyboard.press("Tab");
+  // Tab leaves the terminal (past the file picker) for the links, Shift-Tab comes back as far.
+  let presses = 0;
+  do {
+    await tab.keyboard.press("Tab");
+    ++presses;
+  } while (presses < 3 && await tab.evaluate(() => document.activeElement.tagName) !== "A");
   assert.strictEqual(await tab.evaluate(() => document.activeElement.tagName), "A");
   assert.notStrictEqual(await outline(), focused, "the outline goes with the focus");
   await tab.keyboard.down("Shift");
-  await tab.keyboard.press("Tab");
+  for (let press = 0; press < presses; ++press) await tab.keyboard.press("Tab");
   await tab.keyboard.up("Shift");
   assert.ok(await tab.evaluate(() => document.activeElement.classList.contains("xterm-helper-textarea")));
   assert.strictEqual(await outline(), focused);
