@@ -39,5 +39,5 @@ const fizzColors = (function () {
     // Black is drawn as a background only, where it is the page's own.
     theme[name] = name === "black" ? hex : readable(hex);
   }
-  return { console: consoleColors, theme, contrast };
+  return { theme };
 })();

@@ -320,6 +320,15 @@ cases.push(["the page says what it shows: the daily market and its date, no game
   assert.ok(await tab.$eval("link[rel=icon]", (link) => link.href));
   assert.deepStrictEqual(missing, [], "every file the page asks for is there");
   await context.close();
+  // A window whose storage is held in memory (a private one, its quota small) is told so, once.
+  const small = await freshTab(`?seed=${seed}`, (tab) => tab.evaluateOnNewDocument(() => {
+    navigator.storage.estimate = async () => ({ quota: 100 * 1024 * 1024, usage: 0 });
+  }));
+  await lib.idle(small.tab);
+  await lib.answer(small.tab, "2\r");
+  assert.deepStrictEqual(await small.tab.$$eval("#notice:not([hidden])", (all) => all.map((notice) => notice.textContent)),
+                         ["This window keeps the game only until it is closed."]);
+  await small.context.close();
 }]);
 
 cases.push(["the terminal fills any window it fits, and a phone held upright plays in plain lines", async () => {
@@ -353,7 +362,13 @@ cases.push(["the terminal fills any window it fits, and a phone held upright pla
 cases.push(["every colour the game draws with reads at 4.5:1 on the page's black, in its own hue", async () => {
   const { context, tab } = await freshTab(`?seed=${seed}`);
   await lib.idle(tab);
-  const [theme, original] = await tab.evaluate(() => [window.term.options.theme, fizzColors.console]);
+  const theme = await tab.evaluate(() => window.term.options.theme);
+  // The colours of a text console, whose hues the page keeps.
+  const original = {
+    blue: "#000080", green: "#008000", cyan: "#008080", red: "#800000", magenta: "#800080", yellow: "#808000",
+    white: "#c0c0c0", brightBlack: "#808080", brightBlue: "#0000ff", brightGreen: "#00ff00", brightCyan: "#00ffff",
+    brightRed: "#ff0000", brightMagenta: "#ff00ff", brightYellow: "#ffff00", brightWhite: "#ffffff", foreground: "#c0c0c0",
+  };
   const linear = (hex) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16) / 255)
     .map((c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
   const luminance = (hex) => { const [r, g, b] = linear(hex); return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
@@ -363,7 +378,6 @@ cases.push(["every colour the game draws with reads at 4.5:1 on the page's black
   };
   const background = luminance(theme.background);
   for (const [name, hex] of Object.entries(original)) {
-    if (name === "black") continue;  // drawn as a background only
     const contrast = (luminance(theme[name]) + 0.05) / (background + 0.05);
     assert.ok(contrast >= 4.5, `${name} ${theme[name]}: ${contrast.toFixed(2)}:1`);
     assert.ok(Math.abs(hue(theme[name]) - hue(hex)) <= 1, `${name}: ${hex} became ${theme[name]}`);
