@@ -11,10 +11,17 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/cs
                 ".svg": "image/svg+xml", ".png": "image/png", ".webmanifest": "application/manifest+json" };
 
 // Serves the files of `folder` on a free port, each file's gzip copy as it is where the
-// browser takes one; resolves with the page's address.
+// browser takes one; resolves with the page's address, and `replace`, which serves other
+// text for a file from then on (a new build's, say).
 function serve(folder) {
+  const replaced = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (replaced.has(name)) {
+      response.writeHead(200, { "Content-Type": types[path.extname(name)] || "application/octet-stream" });
+      response.end(replaced.get(name));
+      return;
+    }
     const file = path.join(folder, name === "/" ? "index.html" : path.normalize(name));
     if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
@@ -27,7 +34,8 @@ function serve(folder) {
     fs.createReadStream(gzipped ? file + ".gz" : file).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () =>
-    resolve({ address: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));
+    resolve({ address: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(),
+              replace: (name, text) => replaced.set(name, text) })));
 }
 
 function launch() {

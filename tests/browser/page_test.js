@@ -526,7 +526,8 @@ cases.push(["game files travel: saved from the page under their names, opened to
 }]);
 
 
-cases.push(["a page opened once loads and plays offline, and can be installed; its files come gzipped", async () => {
+cases.push(["a page opened once loads and plays offline, and can be installed; a new build's files follow; files come gzipped", async () => {
+  const fs = require("node:fs");
   const encodings = new Map();
   const { context, tab } = await freshTab(`?seed=${seed}`, (tab) => tab.on("response", (response) =>
     encodings.set(new URL(response.url()).pathname, response.headers()["content-encoding"])));
@@ -547,6 +548,18 @@ cases.push(["a page opened once loads and plays offline, and can be installed; i
   await lib.idle(tab);
   await lib.answer(tab, "2\r");
   await lib.screenHas(tab, "How much would you like to earn");
+  // A new build: its worker takes over at the next load, and the load after is the new build's.
+  await tab.setOfflineMode(false);
+  const worker = fs.readFileSync(path.join(pageFolder, "service_worker.js"), "utf8");
+  const cacheName = /const cacheName = "([^"]+)"/.exec(worker)[1];
+  server.replace("/service_worker.js", worker.replace(cacheName, `${cacheName}-next`));
+  server.replace("/page.css", fs.readFileSync(path.join(pageFolder, "page.css"), "utf8") + "\nbody { --next-build: 1; }\n");
+  await tab.reload();
+  await lib.waitInPage(tab, async (wanted) => (await caches.keys()).join() === wanted, `${cacheName}-next`,
+                       "the new build's cache alone");
+  await tab.reload();
+  await lib.idle(tab);
+  assert.strictEqual(await tab.evaluate(() => getComputedStyle(document.body).getPropertyValue("--next-build").trim()), "1");
   await context.close();
 }]);
 
