@@ -274,7 +274,11 @@
         } else if (address.has("scores") && kept.length > 0) {
           showEndLinks(kept.map((file) => fizzFiles.saveLink(file, `Save ${file.name}`)));
         }
-        if (playsAGame || address.has("replay")) element("next-game").hidden = false;
+        if (playsAGame || address.has("replay")) {
+          element("next-game").hidden = false;
+          // In plain lines too, any key, not only Enter.
+          if (lines) lines.mode(true);
+        }
         announceEnd();
       });
     },

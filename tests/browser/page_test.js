@@ -216,6 +216,10 @@ cases.push(["plain lines: a log of each line once, answered from a field that ha
   for (const href of await tab.$$eval("nav a, #end-links a:not([download])", (links) => links.map((link) => link.getAttribute("href")))) {
     assert.match(href, /\bplain\b/, href);
   }
+  // Once it is over, a key starts the next game, in plain lines still.
+  await Promise.all([tab.waitForNavigation(), tab.keyboard.press("n")]);
+  assert.strictEqual(new URL(tab.url()).search, "?plain");
+  await waitForLog("How many days");
   // The game watched again and its ledger, in plain lines too: no control sequences.
   for (const [address, wanted] of [["?replay&plain", "Your goal was"], [`?ledger&plain`, `Seed ${seed}; 2 days`]]) {
     await tab.goto(server.address + address);
