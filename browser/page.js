@@ -21,12 +21,16 @@
   const plain = plainAsked ||
     (!address.has("drawn") && !fizzSizing.drawnGameFits(element("stage"), element("terminal"), columns, rows));
 
+  // An address of the page for these options: ?plain&seed=4, not ?plain=&seed=4.
+  const addressFor = (options) => {
+    const text = options.toString().replace(/=(?=&|$)/g, "");
+    return text ? "?" + text : "./";
+  };
   // Links keep plain lines where they were asked for.
   const addressOf = (query) => {
     const wanted = new URLSearchParams(query);
     if (plainAsked) wanted.set("plain", "");
-    const text = wanted.toString().replace(/=(?=&|$)/g, "");
-    return text ? "?" + text : "./";
+    return addressFor(wanted);
   };
   for (const link of document.querySelectorAll("a[data-query]")) link.href = addressOf(link.dataset.query);
 
@@ -121,8 +125,7 @@
     lines.focus();
     if (!plainAsked) {
       element("drawn-offer").hidden = false;
-      element("drawn-offer").querySelector("a").href = "?" + new URLSearchParams([...address, ["drawn", ""]])
-        .toString().replace(/=(?=&|$)/g, "");
+      element("drawn-offer").querySelector("a").href = addressFor(new URLSearchParams([...address, ["drawn", ""]]));
     }
   } else {
     // The terminal's files are loaded only where a terminal is drawn.
