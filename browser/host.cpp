@@ -1,7 +1,7 @@
 // The host in a web page: the game's bytes go to the page's terminal, keys come from it,
 // and every wait is a promise the page resolves (a key, or the next whole second of the
 // clock), awaited through Asyncify, so that the tab sleeps meanwhile. A page has no
-// signals, no stopping, no end of input and one size of terminal.
+// signals, no stopping, no end of input, and a terminal of 25 rows whose size never changes.
 
 #include <algorithm>
 #include <ctime>
@@ -25,6 +25,10 @@ EM_JS(int, pageRead, (char* buffer, int size), {
 });
 EM_JS(void, pageDropKeys, (), { Module.page.dropKeys(); });
 EM_JS(void, pageEnded, (), { Module.page.ended(); });
+// The page answers a pause with any key, also from the field of plain lines.
+EM_JS(void, pageMode, (int singleKey), { Module.page.mode(singleKey !== 0); });
+// A ledger or a table may be given a terminal wider than the game's 80 columns.
+EM_JS(int, pageColumns, (), { return Module.page.columns(); });
 
 class PageTerminal final : public Host {
 public:
@@ -34,7 +38,7 @@ public:
     PageTerminal& operator=(const PageTerminal&) = delete;
 
     void write(std::string_view bytes) override { pageWrite(bytes.data(), static_cast<int>(bytes.size())); }
-    void enterMode(TerminalMode) override {}
+    void enterMode(TerminalMode mode) override { pageMode(mode == TerminalMode::singleKey ? 1 : 0); }
     void dropTypedAhead() override { pageDropKeys(); }
 
     Wakeup waitForInput() override {
@@ -63,7 +67,7 @@ public:
     bool outputIsTerminal() const override { return true; }
     bool plainTextOnly() const override { return plainText_; }
     EditingKeys editingKeys() const override { return {}; }
-    std::optional<TerminalSize> terminalSize() const override { return TerminalSize{80, 25}; }
+    std::optional<TerminalSize> terminalSize() const override { return TerminalSize{pageColumns(), 25}; }
     bool restartsWithSameArguments() const override { return true; }
 
     std::time_t now() override { return std::time(nullptr); }

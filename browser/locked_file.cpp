@@ -72,8 +72,7 @@ std::optional<std::string> LockedFile::cutTo(std::uint64_t length) {
     std::error_code error;
     std::filesystem::resize_file(path_, length, error);
     if (error) return path_ + ": " + error.message();
-    saveToStorage(path_);
-    return std::nullopt;
+    return saveToStorage(path_);
 }
 
 std::optional<std::string> LockedFile::append(std::string_view bytes) {
@@ -82,8 +81,7 @@ std::optional<std::string> LockedFile::append(std::string_view bytes) {
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!file.flush()) return path_ + ": cannot be written";
     }
-    saveToStorage(path_);
-    return std::nullopt;
+    return saveToStorage(path_);
 }
 
 std::optional<std::string> LockedFile::lastByte(char& byte) {
@@ -102,18 +100,17 @@ std::optional<std::string> LockedFile::rename(const std::string& newPath) {
     std::error_code error;
     std::filesystem::rename(path_, newPath, error);
     if (error) return path_ + ": " + error.message();
-    saveToStorage(newPath);
-    saveToStorage(path_);
+    const std::string oldPath = path_;
     path_ = newPath;
-    return std::nullopt;
+    if (auto refused = saveToStorage(newPath)) return refused;
+    return saveToStorage(oldPath);
 }
 
 std::optional<std::string> LockedFile::remove() {
     std::error_code error;
     std::filesystem::remove(path_, error);
     if (error) return path_ + ": " + error.message();
-    saveToStorage(path_);
-    return std::nullopt;
+    return saveToStorage(path_);
 }
 
 }  // namespace fizz

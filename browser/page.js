@@ -1,32 +1,84 @@
-// The page around the game: the terminal it is drawn in (or, for screen readers, a log of
-// plain lines and a field for answers), the keys the game reads, the clock it waits on,
-// and its command line, taken from the page's address:
+// The page around the game: the terminal it is drawn in (or, for screen readers and
+// narrow windows, a log of plain lines and a field for answers), the keys the game reads,
+// the clock it waits on, and its command line, taken from the page's address:
 //   ?seed=N   that game        ?plain    plain lines        ?scores   the scores table
 //   ?replay   the last game finished, watched again
 //   ?ledger   the books of the last game played       ?daily    the day's market
+//   ?drawn    the drawn game even where the window is too narrow for it
 "use strict";
 
 (function () {
   const address = new URLSearchParams(location.search);
-  const plain = address.has("plain");
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
+  const element = (id) => document.getElementById(id);
 
-  const notice = document.getElementById("notice");
-  function say(text) {
+  const showsTable = address.has("ledger") || address.has("scores");
+  // A ledger's table and a daily game's line of scores are wider than a game's screen.
+  const columns = showsTable ? 100 : 80;
+  const rows = 25;
+  const plainAsked = address.has("plain");
+  const plain = plainAsked ||
+    (!address.has("drawn") && !fizzSizing.drawnGameFits(element("stage"), element("terminal"), columns, rows));
+
+  // An address of the page for these options: ?plain&seed=4, not ?plain=&seed=4.
+  const addressFor = (options) => {
+    const text = options.toString().replace(/=(?=&|$)/g, "");
+    return text ? "?" + text : "./";
+  };
+  // Links keep plain lines where they were asked for.
+  const addressOf = (query) => {
+    const wanted = new URLSearchParams(query);
+    if (plainAsked) wanted.set("plain", "");
+    return addressFor(wanted);
+  };
+  for (const link of document.querySelectorAll("a[data-query]")) link.href = addressOf(link.dataset.query);
+
+  function say(text, link) {
+    const notice = element("notice");
     notice.textContent = text;
+    if (link) {
+      const anchor = document.createElement("a");
+      anchor.href = addressOf(link.query);
+      anchor.textContent = link.text;
+      notice.append(" ", anchor);
+    }
     notice.hidden = false;
+  }
+
+  // A window whose storage ends with it (a private window) is told so once.
+  function sayWhereKept() {
+    if (!navigator.storage || !navigator.storage.persisted) return;
+    navigator.storage.estimate().then(({ quota }) => {
+      // A browser keeps a private window's storage in memory, with a small quota.
+      if (quota !== undefined && quota < 200 * 1024 * 1024 && !page.storage.refused) {
+        say("This window keeps the game only until it is closed.");
+      }
+    }).catch(() => {});
+  }
+
+  const daily = address.has("daily") ? new Date().toISOString().slice(0, 10) : null;
+  const titleEnd = (daily ? `Daily market of ${daily} · ` : "") + "Fizzwhistleton";
+  document.title = titleEnd;
+  if (daily) {
+    element("subtitle").textContent = `The daily market of ${daily}: the same game for everyone today.`;
+    element("subtitle").hidden = false;
   }
 
   function commandLine() {
     if (address.has("scores")) return ["--scores"];
-    if (address.has("replay")) return ["--replay"];
-    if (address.has("ledger")) return plain ? ["--ledger", "--plain"] : ["--ledger"];
+    // A game file the player opened, by its name, or else the game the page finds.
+    for (const action of ["replay", "ledger"]) {
+      if (!address.has(action)) continue;
+      const opened = address.get(action);
+      const line = opened ? [`--${action}`, fizzFiles.openedPath(opened)] : [`--${action}`];
+      return plain ? [...line, "--plain"] : line;
+    }
     const line = [];
-    if (address.has("daily")) line.push("--daily");
+    if (daily) line.push("--daily");
     // The game's own complaint would point to --help, which a page does not have.
     const seed = address.get("seed");
-    if (seed !== null && address.has("daily")) {
+    if (seed !== null && daily) {
       say("The daily market has the day's own seed.");
     } else if (seed !== null && /^\d{1,10}$/.test(seed) && Number(seed) <= 4294967295) {
       line.push("--seed", seed);
@@ -36,20 +88,19 @@
     if (plain) line.push("--plain");
     return line;
   }
-
-  // The colours of a text console, black under everything.
-  const consoleColors = {
-    background: "#000000", foreground: "#c0c0c0", cursor: "#c0c0c0",
-    black: "#000000", blue: "#000080", green: "#008000", cyan: "#008080",
-    red: "#800000", magenta: "#800080", yellow: "#808000", white: "#c0c0c0",
-    brightBlack: "#808080", brightBlue: "#0000ff", brightGreen: "#00ff00", brightCyan: "#00ffff",
-    brightRed: "#ff0000", brightMagenta: "#ff00ff", brightYellow: "#ffff00", brightWhite: "#ffffff",
-  };
+  const line = commandLine();
+  const playsAGame = !line.some((option) => ["--scores", "--replay", "--ledger"].includes(option));
+  const newGameAddress = addressOf(daily ? "daily" : "");
 
   // Keys typed and not yet read, and whoever waits for them.
   let keys = [];
   let keyWaiter = null;
   function keysArrived(text) {
+    // Once the game is over, a key starts the next.
+    if (page.finished && (playsAGame || address.has("replay"))) {
+      location.assign(newGameAddress);
+      return;
+    }
     // A page's input has no end: Ctrl-D is no key here.
     const bytes = encoder.encode(text.replace(/\x04/g, ""));
     if (bytes.length === 0) return;
@@ -66,25 +117,43 @@
   }
 
   let term = null;
-  let log = null;
+  let lines = null;
+  let terminalReady = Promise.resolve();
   if (plain) {
-    document.getElementById("terminal").hidden = true;
-    document.getElementById("plain").hidden = false;
-    log = document.getElementById("log");
-    const field = document.getElementById("answer-field");
-    document.getElementById("answer").addEventListener("submit", (event) => {
-      event.preventDefault();
-      log.append(field.value + "\n");
-      keysArrived(field.value + "\n");
-      field.value = "";
-    });
+    element("plain").hidden = false;
+    lines = makePlainLines(element("log"), element("answer"), element("answer-field"), keysArrived);
+    lines.focus();
+    if (!plainAsked) {
+      element("drawn-offer").hidden = false;
+      element("drawn-offer").querySelector("a").href = addressFor(new URLSearchParams([...address, ["drawn", ""]]));
+    }
   } else {
-    term = new Terminal({ cols: 80, rows: 25, convertEol: true, theme: consoleColors,
-                          fontFamily: "'DejaVu Sans Mono', 'Liberation Mono', Consolas, monospace", fontSize: 15,
+    // The terminal's files are loaded only where a terminal is drawn.
+    terminalReady = new Promise((resolve, reject) => {
+      const style = document.createElement("link");
+      style.rel = "stylesheet";
+      style.href = "xterm.css";
+      document.head.append(style);
+      const script = document.createElement("script");
+      script.src = "xterm.js";
+      script.onload = resolve;
+      script.onerror = reject;
+      document.head.append(script);
+    }).then(openTerminal);
+  }
+
+  function openTerminal() {
+    const box = element("terminal");
+    box.hidden = false;
+    term = new Terminal({ cols: columns, rows, convertEol: true, theme: fizzColors.theme,
+                          fontFamily: fizzSizing.fontFamily, fontSize: 15,
                           // A game's screens fit the terminal; a ledger or a table may not.
-                          scrollback: address.has("ledger") || address.has("scores") ? 1000 : 0 });
-    term.open(document.getElementById("terminal"));
+                          scrollback: showsTable ? 1000 : 0 });
+    term.open(box);
+    // Tab and Shift-Tab move between the terminal and the page's links: the game has no use for them.
+    term.attachCustomKeyEventHandler((event) => event.key !== "Tab");
     term.onData(keysArrived);
+    fizzSizing.fitTerminal(term, element("stage"), box);
     term.focus();
     window.term = term;
   }
@@ -99,13 +168,12 @@
       day = day || /DAY (\d+) \/ (\d+)/.exec(text);
       cash = cash || /Total Cash\s+\$(-?[\d.]+)/.exec(text);
     }
-    if (day && cash) document.title = `Day ${day[1]} of ${day[2]}, $${cash[1]} · Fizzwhistleton`;
+    if (day && cash) document.title = `Day ${day[1]} of ${day[2]}, $${cash[1]} · ${titleEnd}`;
   }
 
   function write(bytes) {
-    if (log) {
-      log.append(decoder.decode(bytes));
-      log.scrollTop = log.scrollHeight;
+    if (lines) {
+      lines.write(decoder.decode(bytes));
       return;
     }
     ++writesPending;
@@ -116,16 +184,39 @@
     });
   }
 
+  // Links shown once the game is over, each { text, href }: the page's own, and any a
+  // later script adds (a board to put the game on, say).
+  function showEndLinks(links) {
+    const list = element("end-links");
+    for (const link of links) {
+      const anchor = document.createElement("a");
+      anchor.href = link.href;
+      anchor.textContent = link.text;
+      if (link.download) anchor.download = link.download;
+      list.append(anchor);
+    }
+    list.hidden = false;
+  }
+
+  let announceEnd = null;
+  let ending = false;
   const page = {
     // For tests: whether the game waits for a key with nothing left to read or draw, and how
     // many times it began to wait for one.
     idle: false,
     keyWaits: 0,
     finished: false,
+    // Resolves once the game is over and what it wrote is drawn.
+    over: new Promise((resolve) => (announceEnd = resolve)),
+    showEndLinks,
     storage: makeStorage(() => Module.FS, () =>
       say("This browser keeps nothing for this page: the game is played, but not kept.")),
 
     write,
+    columns: () => columns,
+    mode(singleKey) {
+      if (lines) lines.mode(singleKey);
+    },
     keysWithin(milliseconds) {
       if (keys.length > 0) return Promise.resolve(1);
       return new Promise((resolve) => {
@@ -171,31 +262,74 @@
     dropKeys() { keys = []; },
     // The game is over; what it wrote last is drawn once `finished` holds.
     ended() {
+      if (ending) return;
+      ending = true;
       const written = new Promise((resolve) => (term ? term.write("", resolve) : resolve()));
       written.then(() => {
         page.finished = true;
-        // A game played to its end: its books are one link away.
-        if (playsAGame) document.getElementById("ledger-now").hidden = false;
+        const kept = fizzFiles.keptGames(Module.FS);
+        if (playsAGame) {
+          // A game played to its end: its books and the scores are one link away, and its file one click.
+          const links = [{ text: "See this game's ledger", href: addressOf("ledger") },
+                         { text: "Scores", href: addressOf("scores") }];
+          if (kept.length > 0) links.push(fizzFiles.saveLink(kept[0], "Save this game's file"));
+          showEndLinks(links);
+        } else if (address.has("scores") && kept.length > 0) {
+          showEndLinks(kept.map((file) => fizzFiles.saveLink(file, `Save ${file.name}`)));
+        }
+        if (playsAGame || address.has("replay")) {
+          element("next-game").hidden = false;
+          // In plain lines too, any key, not only Enter.
+          if (lines) lines.mode(true);
+        }
+        announceEnd();
       });
     },
   };
   window.fizzPage = page;
+  fizzFiles.listen(page.storage, addressOf);
 
-  // Text the game writes as a program (the scores table, a complaint): lines.
-  const printLine = (line) => write(encoder.encode(line + "\n"));
-
-  const line = commandLine();
-  const playsAGame = !line.some((option) => ["--scores", "--replay", "--ledger"].includes(option));
+  // What the game says as a program: a complaint reads as a sentence of the page, and
+  // where there is no game to show yet, the page offers one to play.
+  const noGame = {
+    "no game to show": "No game has been played here yet, so there is no ledger to show.",
+    "no finished game to watch": "No game has been finished here yet, so there is none to watch.",
+  };
+  function complaint(text) {
+    const words = text.replace(/^fizzwhistleton: /, "");
+    if (words.startsWith(fizzFiles.openedFolder + "/")) {
+      // About a file the player opened: the game's own line, with the name they know.
+      say(words.slice(fizzFiles.openedFolder.length + 1));
+    } else if (noGame[words]) {
+      say(noGame[words], { text: "Play a new game", query: "" });
+    } else if (words !== text) {
+      say(words.charAt(0).toUpperCase() + words.slice(1) + ".");
+    } else {
+      write(encoder.encode(text + "\n"));
+    }
+  }
 
   window.Module = {
     arguments: line,
     page,
-    print: printLine,
-    printErr: printLine,
+    print: (text) => write(encoder.encode(text + "\n")),
+    printErr: complaint,
     preRun: [() => {
       Module.addRunDependency("storage");
-      page.storage.open().then(() => Module.removeRunDependency("storage"));
+      page.storage.open().then(() => {
+        sayWhereKept();
+        Module.removeRunDependency("storage");
+      });
     }],
     onAbort: () => say("The game has stopped on an error; reload the page to continue it."),
+    // A table or a complaint ends the program without a terminal that tells the end.
+    onExit: () => {
+      if (!page.finished) page.ended();
+    },
   };
+  terminalReady.then(() => {
+    const game = document.createElement("script");
+    game.src = "fizzwhistleton.js";
+    document.body.append(game);
+  });
 })();

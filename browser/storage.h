@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@ namespace fizz {
 // Copies the kept bytes of this file into the memory file system; false when none are kept.
 bool loadFromStorage(const std::string& path);
 // Keeps the file's bytes as the memory file system has them (none, once it is gone from
-// there), and returns once the browser has them for good.
-void saveToStorage(const std::string& path);
+// there), and returns once the browser has them for good. When the browser refuses them,
+// what it kept of the file is taken away, and the reason is returned.
+std::optional<std::string> saveToStorage(const std::string& path);
 
 }  // namespace fizz

@@ -1,8 +1,8 @@
 // The game's files as the browser keeps them for this page: one IndexedDB store holding
 // each file's bytes under its path. Every change is one transaction, and the game goes
 // on only once it is complete. Locks go through the Web Locks API, which the browser
-// lets go when the tab closes. Where the browser refuses storage, `onRefused` is told
-// once and the files live on in the page's memory only.
+// lets go when the tab closes. Where the browser refuses storage from the start,
+// `onRefused` is told once and the files live on in the page's memory only.
 "use strict";
 
 function makeStorage(fileSystem, onRefused) {
@@ -82,17 +82,33 @@ function makeStorage(fileSystem, onRefused) {
     },
 
     // The file as memory has it now, or, once it is gone from memory, gone from storage.
+    // Resolves with the browser's reason when it refuses, for the game to say (a game
+    // that cannot be kept takes away what was kept of it), or with "".
     async save(path) {
-      if (!database) return;
+      if (!database) return "";
       try {
         if (!fileSystem().analyzePath(path).exists) {
           await transaction("readwrite", (store) => store.delete(path));
-          return;
+        } else {
+          const bytes = fileSystem().readFile(path);
+          await transaction("readwrite", (store) => store.put(bytes, path));
         }
-        const bytes = fileSystem().readFile(path);
-        await transaction("readwrite", (store) => store.put(bytes, path));
+        return "";
       } catch (reason) {
-        refuse(reason);
+        console.warn("storage refused:", reason);
+        return String((reason && reason.message) || reason || "refused by the browser");
+      }
+    },
+
+    // Keeps these bytes as the file at `path` for the page's next load; resolves with the
+    // browser's reason when it will not, or with "".
+    async keep(path, bytes) {
+      if (!database) return "this browser keeps nothing for this page";
+      try {
+        await transaction("readwrite", (store) => store.put(bytes, path));
+        return "";
+      } catch (reason) {
+        return String((reason && reason.message) || reason);
       }
     },
 

@@ -151,8 +151,9 @@ std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t
             copy == 1 ? first : fs::path(folder) / (stem + "-" + std::to_string(copy) + std::string(gameExtension));
         auto file = LockedFile::open(path.string(), LockedFile::Opening::createNew, problem);
         if (!file) {
+            // Held by another copy (no problem said), or made by one: the next name is free.
             std::error_code error;
-            if (fs::exists(path, error)) continue;
+            if (problem.empty() || fs::exists(path, error)) continue;
             return nullptr;
         }
         const std::string text = formatHeader(header);
@@ -218,7 +219,8 @@ std::optional<std::string> writtenLast(const std::string& folder, bool (*wanted)
 }  // namespace
 
 std::optional<std::string> lastPlayedGame(const std::string& folder) {
-    return writtenLast(folder, [](const FoundGame&) { return true; });
+    // A game left before its first answer, by a copy that died or a page closed, was never played.
+    return writtenLast(folder, [](const FoundGame& game) { return game.progress.answers > 0; });
 }
 
 std::optional<std::string> lastFinishedGame(const std::string& folder) {

@@ -579,6 +579,10 @@ TEST_F(KeptGames, TheLastGamePlayedIsTheOneWrittenLastFinishedOrNot) {
     // A game set aside is not played any more.
     const std::string aside = setAside(std::move(later));
     EXPECT_EQ(lastPlayedGame(folder.string()), earlierPath) << aside;
+    // A game left before its first answer (its page closed at the first question) was never played.
+    auto unanswered = start(3, 1'800'000'200, {});
+    fs::last_write_time(unanswered->path(), now + std::chrono::hours(1));
+    EXPECT_EQ(lastPlayedGame(folder.string()), earlierPath);
 }
 
 }  // namespace

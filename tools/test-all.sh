@@ -40,9 +40,10 @@ windows_under_wine() {
     WINEDEBUG=-all cmake --workflow --preset windows
 }
 
-# The page: xterm.js and the test's browser driver from npm, pinned by package-lock.json;
-# the game built with Emscripten; then the page in headless Chromium, its screens compared
-# with the screen model of the ci build.
+# The page: xterm.js, the test's browser driver and axe-core from npm, pinned by
+# package-lock.json; the game built with Emscripten; then the page in headless Chromium,
+# its screens compared with the screen model of the ci build, and its game files read by
+# the ci build's game (one begun in tmux, one the page saved).
 page_in_chromium() {
     npm ci --no-audit --no-fund --loglevel=error
     cmake --preset web >/dev/null

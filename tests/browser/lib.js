@@ -7,22 +7,35 @@ const fs = require("node:fs");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+                ".svg": "image/svg+xml", ".png": "image/png", ".webmanifest": "application/manifest+json" };
 
-// Serves the files of `folder` on a free port; resolves with the page's address.
+// Serves the files of `folder` on a free port, each file's gzip copy as it is where the
+// browser takes one; resolves with the page's address, and `replace`, which serves other
+// text for a file from then on (a new build's, say).
 function serve(folder) {
+  const replaced = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (replaced.has(name)) {
+      response.writeHead(200, { "Content-Type": types[path.extname(name)] || "application/octet-stream" });
+      response.end(replaced.get(name));
+      return;
+    }
     const file = path.join(folder, name === "/" ? "index.html" : path.normalize(name));
     if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Vary": "Accept-Encoding" };
+    const gzipped = /\bgzip\b/.test(request.headers["accept-encoding"] || "") && fs.existsSync(file + ".gz");
+    if (gzipped) headers["Content-Encoding"] = "gzip";
+    response.writeHead(200, headers);
+    fs.createReadStream(gzipped ? file + ".gz" : file).pipe(response);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () =>
-    resolve({ address: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));
+    resolve({ address: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(),
+              replace: (name, text) => replaced.set(name, text) })));
 }
 
 function launch() {
@@ -44,6 +57,9 @@ async function waitInPage(page, test, argument, what, seconds = 60) {
 
 // The page waits for a key, with everything it wrote drawn.
 const idle = (page) => waitInPage(page, () => window.fizzPage && window.fizzPage.idle, null, "the game to wait for a key");
+
+// The page has shown all it had to show (a table, a ledger, a game to its end).
+const finished = (page) => waitInPage(page, () => window.fizzPage && window.fizzPage.finished, null, "the page to finish");
 
 function screenText(page) {
   return page.evaluate(() => {
@@ -93,4 +109,4 @@ async function answer(page, keys) {
                    waitsBefore, `the game to take ${JSON.stringify(keys)}`);
 }
 
-module.exports = { serve, launch, waitInPage, idle, screenText, screenCells, screenHas, type, answer };
+module.exports = { serve, launch, waitInPage, idle, finished, screenText, screenCells, screenHas, type, answer };

@@ -1,0 +1,25 @@
+# Run at build time, once the page's files are in PAGE: the service worker, its cache named
+# for these files' contents, and a gzip copy of each file beside it, for servers that serve
+# precompressed files as they are.
+file(GLOB files LIST_DIRECTORIES false RELATIVE ${PAGE}
+     ${PAGE}/*.html ${PAGE}/*.css ${PAGE}/*.js ${PAGE}/*.wasm ${PAGE}/*.svg ${PAGE}/*.png ${PAGE}/*.webmanifest)
+list(REMOVE_ITEM files service_worker.js)
+list(SORT files)
+set(digests "")
+set(names "")
+foreach(name ${files})
+  file(SHA256 ${PAGE}/${name} digest)
+  string(APPEND digests ${digest})
+  list(APPEND names "\"${name}\"")
+endforeach()
+string(SHA256 FIZZ_PAGE_VERSION "${digests}")
+string(SUBSTRING ${FIZZ_PAGE_VERSION} 0 16 FIZZ_PAGE_VERSION)
+list(JOIN names ", " FIZZ_PAGE_FILES)
+configure_file(${SOURCE}/service_worker.js ${PAGE}/service_worker.js @ONLY)
+foreach(name ${files} service_worker.js)
+  execute_process(COMMAND gzip -9nkf ${PAGE}/${name} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${name} failed")
+  endif()
+endforeach()
+file(TOUCH ${PAGE}/.finished)
