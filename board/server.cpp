@@ -249,6 +249,7 @@ struct Server::State {
         http.set_read_timeout(options.timeoutSeconds, 0);
         http.set_write_timeout(options.timeoutSeconds, 0);
         http.set_keep_alive_timeout(options.timeoutSeconds);
+        http.set_keep_alive_max_count(1000);
         http.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
         http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
             requestStart = std::chrono::steady_clock::now();
