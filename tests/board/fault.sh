@@ -1,38 +1,14 @@
 #!/usr/bin/env bash
 # The board killed with SIGKILL while 32 clients post, then started again on the same
 # database: every game it answered with success is on the board exactly once. Then the
-# board is stopped with SIGTERM, and exits 0.
+# board is stopped with SIGTERM, and exits 0; and the command line around the server.
 #   fault.sh BOARD BOARD_LOAD
 set -euo pipefail
 board=$1 load=$2
 work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/start_board.sh"
 
-# The board on a free port: ports are tried at random until one binds and answers.
-start_board() {
-    for _ in $(seq 20); do
-        port=$((20000 + RANDOM % 20000))
-        "$board" --db "$work/board.db" --listen "127.0.0.1:$port" --post-limit 0 2>>"$work/log" &
-        pid=$!
-        for _ in $(seq 100); do
-            curl -fsS "http://127.0.0.1:$port/health" >/dev/null 2>&1 && return 0
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    echo "the board did not start" >&2
-    cat "$work/log" >&2
-    exit 1
-}
-
-start_board
+start_board --db "$work/board.db" --post-limit 0
 touch "$work/acked"
 "$load" post "$port" 32 600 5 500000 "$work/acked" >"$work/load.log" 2>&1 &
 loader=$!
@@ -49,7 +25,7 @@ wait "$loader" || true
 acked=$(wc -l <"$work/acked")
 echo "killed after $acked posts were answered with success"
 
-start_board
+start_board --db "$work/board.db" --post-limit 0
 python3 - "$port" "$work/acked" <<'PY'
 import json, sys, urllib.request
 port, acked = sys.argv[1], sys.argv[2]
@@ -74,3 +50,15 @@ pid=
 [ "$status" -eq 0 ] || { echo "SIGTERM: exit status $status" >&2; exit 1; }
 grep -q "stopped" "$work/log"
 echo "stopped by SIGTERM with status 0"
+
+# The command line around the server: a game taken off the board, once.
+read -r _ first <"$work/acked"
+"$board" remove "$first" --db "$work/board.db" | grep -q "game $first is off the board"
+status=0
+"$board" remove "$first" --db "$work/board.db" 2>/dev/null || status=$?
+[ "$status" -eq 1 ] || { echo "removing a game twice: status $status" >&2; exit 1; }
+"$board" --version | grep -q '^fizzwhistleton-board [0-9]'
+status=0
+"$board" --no-such-option 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || { echo "a wrong option: status $status" >&2; exit 1; }
+echo "remove ID, --version and a wrong option answer as the manual says"

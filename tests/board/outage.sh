@@ -6,27 +6,10 @@
 set -euo pipefail
 board=$1 load=$2
 work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/start_board.sh"
 
 for seed in 1 2 3; do "$load" file "$seed" 5 >"$work/game$seed"; done
-for _ in $(seq 20); do
-    port=$((20000 + RANDOM % 20000))
-    "$board" --db "$FIZZ_BOARD_TEST_POSTGRES" --listen "127.0.0.1:$port" 2>>"$work/log" &
-    pid=$!
-    for _ in $(seq 100); do
-        curl -fsS "http://127.0.0.1:$port/health" >/dev/null 2>&1 && break 2
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    pid=
-done
-[ -n "$pid" ] || { cat "$work/log" >&2; echo "the board did not start" >&2; exit 1; }
+start_board --db "$FIZZ_BOARD_TEST_POSTGRES"
 
 post() {  # the status, then the headers and body in $work/answer
     curl -sS -D "$work/headers" -o "$work/answer" -w '%{http_code}' -H 'Content-Type: text/plain' \
