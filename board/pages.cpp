@@ -88,7 +88,7 @@ std::string boardHtml(const BoardView& view) {
     if (view.keyNeeded) html += "<p><label>The board's key <input type=\"password\" name=\"key\" required></label></p>\n";
     html += "<p><button type=\"submit\">Post the game</button></p>\n</form>\n"
             "<p>A game goes on the board of its own seed or daily market. From a terminal: "
-            "<code>curl --data-binary @GAMEFILE 'http://HOST/games?name=NAME'</code>.</p>\n</section>\n";
+            "<code>curl -H 'Content-Type: text/plain' --data-binary @GAMEFILE 'http://HOST/games?name=NAME'</code>.</p>\n</section>\n";
     html += "<p><a href=\"/board\">Today's daily market</a> · <a href=\"" + escapeHtml(boardAddress(view.key)) +
             "\">this board</a></p>\n</main>\n</body>\n</html>\n";
     return html;

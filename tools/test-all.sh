@@ -54,6 +54,7 @@ page_in_chromium() {
 # their time waiting on the game's seconds. The package is built and checked once, in ci.
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
 suite "The page (Emscripten), played in headless Chromium" page_in_chromium
+suite "The board server: its API on SQLite and on a PostgreSQL of its own, killed while posting" cmake --workflow --preset board
 suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
 suite "clang with libc++, the macOS toolchain's standard library (warnings are errors)" cmake --workflow --preset libcxx
 suite "The fuzz targets (clang, libFuzzer) replay their corpora" cmake --workflow --preset fuzz
