@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/names.h"
+#include "board/page_files.h"
 #include "board/pages.h"
 #include "board/post_limit.h"
 #include "board/verify.h"
@@ -26,11 +27,12 @@ constexpr std::size_t rowsPerTable = 100;
 constexpr const char* retryAfterSeconds = "5";
 
 // The board's own pages run no script and load nothing from elsewhere; the game's page
-// runs its own scripts and WebAssembly, and talks only to this server.
+// runs its own scripts and WebAssembly (its terminal styles itself), and talks only to
+// this server.
 constexpr const char* boardPolicy =
     "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 constexpr const char* pagePolicy =
-    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:; "
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
     "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 
 constexpr const char* stylesheet = R"(body { font-family: sans-serif; max-width: 60em; margin: 1em auto; padding: 0 1em; }
@@ -232,6 +234,19 @@ struct Server::State {
         }
     }
 
+    void getPageFile(const httplib::Request& req, httplib::Response& res) {
+        // Text is compressed as it is sent, for whatever the browser takes; the .gz copy
+        // is sent for the rest (the WebAssembly), where gzip is taken.
+        const std::string type = pageFileType(req.path);
+        const bool compressedAsSent = type.starts_with("text/") || type == "application/json" || type == "image/svg+xml";
+        const bool gzipTaken = req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+        auto file = pageFile(*options.pageFolder, req.path, gzipTaken && !compressedAsSent);
+        if (!file) return answerError(res, 404, "nothing here");
+        if (file->gzipped) res.set_header("Content-Encoding", "gzip");
+        res.set_header("Vary", "Accept-Encoding");
+        res.set_content(file->bytes, file->type);
+    }
+
     void getHealth(httplib::Response& res) {
         if (store.healthy()) return answerJson(res, 200, {{"status", "ok"}});
         tryAgainLater(res, 503, "the board's database is not answering", retryAfterSeconds);
@@ -293,7 +308,9 @@ struct Server::State {
         http.Get("/board", [this](const httplib::Request& req, httplib::Response& res) { getBoard(req, res); });
         http.Get("/board.css", [](const httplib::Request&, httplib::Response& res) { res.set_content(stylesheet, "text/css"); });
         http.Get("/health", [this](const httplib::Request&, httplib::Response& res) { getHealth(res); });
-        if (options.pageFolder) http.set_mount_point("/", *options.pageFolder);
+        if (options.pageFolder) {
+            http.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { getPageFile(req, res); });
+        }
     }
 };
 

@@ -260,6 +260,35 @@ TEST_P(BoardTest, ARemovedGameLeavesTheBoard) {
     EXPECT_EQ(get("/games/" + removed["id"].dump())->status, 404);
 }
 
+// The board page's form, for a file from the terminal or Windows game, works without
+// scripts: a game taken shows the board at its row; one refused, a page that says why.
+TEST_P(BoardTest, TheBoardPagesFormPostsAFile) {
+    ServerOptions options;
+    options.key = "k";
+    start(options);
+    const auto form = [&](const std::string& file, const std::string& key) {
+        const httplib::MultipartFormDataItems items{
+            {"file", file, "game.txt", "text/plain"}, {"name", "<i>ada</i>", "", ""}, {"key", key, "", ""}};
+        return client->Post("/games", items);
+    };
+    const auto taken = form(playedGame(42, wholeGame(5)).file, "k");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 303);
+    EXPECT_EQ(taken->get_header_value("Location"), "/board?seed=42#game-1");
+    EXPECT_EQ(boardJson("?seed=42")["tables"][0]["rows"][0]["name"], "<i>ada</i>");
+
+    const auto refused = form("not a game", "k");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 422);
+    EXPECT_NE(refused->body.find("the posted file: not a game file"), std::string::npos);
+    EXPECT_EQ(form(playedGame(43, wholeGame(5)).file, "wrong")->status, 401);
+
+    const auto page = get("/board?seed=42");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("enctype=\"multipart/form-data\""), std::string::npos);
+    EXPECT_NE(page->body.find("name=\"key\""), std::string::npos);
+}
+
 TEST_P(BoardTest, HealthAnswersWhileTheDatabaseDoes) {
     start();
     const auto health = get("/health");
