@@ -27,7 +27,7 @@ and ranks only what it computed.
   --key-file FILE     posting needs the key in FILE (Authorization: Bearer KEY)
   --post-limit N      posts a minute from each address (30; 0 for no limit)
   --page DIR          serve the game's web page from DIR at /
-  --workers N         requests answered at once (64)
+  --workers N         connections served at once (128)
   -h, --help          this help
   --version           the version
 

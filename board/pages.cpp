@@ -73,10 +73,6 @@ std::string boardHtml(const BoardView& view) {
             html += "<tr id=\"game-" + id + "\"><td>" + std::to_string(row.rank) + "</td><td>" + escapeHtml(row.name) +
                     "</td><td>$" + dollars(row.finalCash) + "</td><td>" + (row.won ? "reached" : "missed") + "</td><td>" +
                     std::to_string(row.games) + "</td><td><a href=\"/games/" + id + "\">file</a>";
-            if (view.pageServed) {
-                html += " <a href=\"/?replay&amp;board-game=" + id + "\">watch</a> <a href=\"/?ledger&amp;board-game=" + id +
-                        "\">ledger</a>";
-            }
             html += "</td></tr>\n";
         }
         html += "</tbody>\n</table>\n</section>\n";

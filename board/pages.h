@@ -15,7 +15,7 @@ std::string escapeHtml(std::string_view text);
 struct BoardView {
     BoardKey key;
     std::vector<BoardTable> tables;
-    bool pageServed = false;  // the game's page is at /, to watch a game and see its ledger
+    bool pageServed = false;  // the game's page is at /
     bool keyNeeded = false;   // posting takes the board's key
 };
 

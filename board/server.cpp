@@ -4,6 +4,7 @@
 #include "board/server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -144,6 +145,8 @@ struct Server::State {
     std::condition_variable runningChanged;
     bool running = false;
 
+    int listening = -1;  // the socket bound, for its backlog
+
     State(Store& s, ServerOptions o) : store(s), options(std::move(o)), postLimit(options.postsPerMinute) {}
 
     // What a post's answer says, the error or the game as the board has it.
@@ -261,6 +264,11 @@ struct Server::State {
     void setUp() {
         http.new_task_queue = [workers = options.workers] { return new httplib::ThreadPool(workers); };
         http.set_payload_max_length(options.bodyLimit);
+        http.set_socket_options([this](socket_t socket) {
+            const int on = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            listening = socket;
+        });
         http.set_read_timeout(options.timeoutSeconds, 0);
         http.set_write_timeout(options.timeoutSeconds, 0);
         http.set_keep_alive_timeout(options.timeoutSeconds);
@@ -319,11 +327,17 @@ Server::Server(Store& store, ServerOptions options) : state_(std::make_unique<St
 Server::~Server() { stop(); }
 
 std::optional<int> Server::bind(const std::string& host, int port) {
+    std::optional<int> bound;
     if (port == 0) {
         const int chosen = state_->http.bind_to_any_port(host);
-        return chosen > 0 ? std::optional(chosen) : std::nullopt;
+        if (chosen > 0) bound = chosen;
+    } else if (state_->http.bind_to_port(host, port)) {
+        bound = port;
     }
-    return state_->http.bind_to_port(host, port) ? std::optional(port) : std::nullopt;
+    // The library listens with a backlog of five: a burst of clients connecting at once
+    // would wait seconds for the system to try their connections again.
+    if (bound) ::listen(state_->listening, SOMAXCONN);
+    return bound;
 }
 
 void Server::run() {

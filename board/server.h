@@ -16,7 +16,9 @@ struct ServerOptions {
     int postsPerMinute = 30;  // from each address; 0: no limit
     // The web build's folder, served at /.
     std::optional<std::string> pageFolder;
-    std::size_t workers = 64;
+    // Each connection holds a worker while it is open: enough that a hundred slow ones
+    // leave room for the rest.
+    std::size_t workers = 128;
     std::size_t bodyLimit = 1024 * 1024;
     int timeoutSeconds = 5;  // for each read and write on a connection
     std::ostream* log = nullptr;  // a line per request

@@ -38,11 +38,14 @@ void BoardTest::start(ServerOptions options) {
     ASSERT_TRUE(port);
     serving = std::thread([this] { server->run(); });
     server->waitUntilRunning();
+    this->port = *port;
     client = std::make_unique<httplib::Client>("127.0.0.1", *port);
 }
 
 void BoardTest::stopServer() {
     if (!server) return;
+    // Its connection closed first: the server would wait for it to idle out.
+    client.reset();
     server->stop();
     serving.join();
     server.reset();

@@ -40,6 +40,7 @@ protected:
     std::thread serving;
     std::unique_ptr<httplib::Client> client;
     std::ostringstream log;
+    int port = 0;
 };
 
 std::string engineName(const ::testing::TestParamInfo<std::string>& info);
