@@ -125,28 +125,38 @@ private:
     bool done_ = false;
 };
 
+sqlite3* open(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    const int status = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (status != SQLITE_OK) {
+        const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(status);
+        sqlite3_close(db);
+        throw Unavailable("SQLite: " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+// One connection writes, one reads: in write-ahead mode a board is read while a post
+// waits for the disk.
 class SqliteStore final : public Store {
 public:
-    explicit SqliteStore(const std::string& path) {
-        const int status = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                           nullptr);
-        if (status != SQLITE_OK) {
-            const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(status);
-            sqlite3_close(db_);
-            throw Unavailable("SQLite: " + path + ": " + why);
-        }
+    explicit SqliteStore(const std::string& path) : db_(open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
         try {
-            sqlite3_busy_timeout(db_, 5000);
             // A post is answered only once its commit is on the disk: the write-ahead log is
             // synced at every commit.
-            execute(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
+            execute(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
             migrate();
+            reader_ = open(path, SQLITE_OPEN_READONLY);
         } catch (...) {
             sqlite3_close(db_);
             throw;
         }
     }
-    ~SqliteStore() override { sqlite3_close(db_); }
+    ~SqliteStore() override {
+        sqlite3_close(reader_);
+        sqlite3_close(db_);
+    }
 
     Posted post(const std::string& name, const VerifiedGame& game, const std::string& file) override {
         const std::lock_guard lock(mutex_);
@@ -182,16 +192,16 @@ public:
     }
 
     std::optional<std::string> file(std::int64_t id) override {
-        const std::lock_guard lock(mutex_);
-        Statement find(db_, fileById);
+        const std::lock_guard lock(readMutex_);
+        Statement find(reader_, fileById);
         find.bind(1, id);
         if (!find.step()) return std::nullopt;
         return find.text(0);
     }
 
     std::vector<BoardTable> board(const BoardKey& key, std::size_t rowsPerTable) override {
-        const std::lock_guard lock(mutex_);
-        Statement rows(db_, bestOfEachName);
+        const std::lock_guard lock(readMutex_);
+        Statement rows(reader_, bestOfEachName);
         rows.bind(1, key.text());
         std::vector<BoardTable> tables;
         while (rows.step()) {
@@ -215,8 +225,8 @@ public:
 
     bool healthy() override {
         try {
-            const std::lock_guard lock(mutex_);
-            Statement(db_, "SELECT 1").step();
+            const std::lock_guard lock(readMutex_);
+            Statement(reader_, readVersion).step();
             return true;
         } catch (const Unavailable&) {
             return false;
@@ -237,8 +247,10 @@ private:
         transaction.commit();
     }
 
-    sqlite3* db_ = nullptr;
+    sqlite3* db_;
+    sqlite3* reader_ = nullptr;
     std::mutex mutex_;
+    std::mutex readMutex_;
 };
 
 }  // namespace
