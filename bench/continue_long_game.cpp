@@ -67,14 +67,14 @@ int main() {
         }
     }
 
-    std::string file = fizz::formatHeader({"1.0.0", seed, fizz::generatorName(), "2026-12-15T09:30:00Z"});
+    std::string file = fizz::formatHeader({"1.0.0", seed, std::string(fizz::dealingGenerator), "2026-12-15T09:30:00Z"});
     for (const auto& entry : record.entries) file += entry + "\n";
     const auto game = fizz::parseGameFile(file);
     double bestLedger = 1e9;
     for (int run = 0; run < 5; ++run) {
         fizz::testing::FakeHost chance;
         const auto start = std::chrono::steady_clock::now();
-        const auto ledger = fizz::ledgerOf(*game, &chance);
+        const auto ledger = fizz::ledgerOf(*game, fizz::Sharing::platformWhereSame, &chance);
         const auto lines = ledger ? fizz::ledgerLines(*ledger, {{200, 50}, true}) : std::vector<fizz::StyledLine>{};
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         bestLedger = std::min(bestLedger, took.count());

@@ -19,7 +19,7 @@
 
 namespace {
 
-class ScriptedChance final : public fizz::Host {
+class ScriptedChance final : public fizz::Host, public fizz::Generator {
 public:
     explicit ScriptedChance(fizz::Host& terminal) : terminal_(terminal) {
         if (const char* path = std::getenv("FIZZ_BENCH_STEPS")) steps_ = std::fopen(path, "w");
@@ -67,8 +67,10 @@ public:
     bool plainTextOnly() const override { return terminal_.plainTextOnly(); }
     std::optional<fizz::TerminalSize> terminalSize() const override { return terminal_.terminalSize(); }
     std::time_t now() override { return terminal_.now(); }
-    void seedRandom(unsigned) override {}
-    int random() override {
+    fizz::Generator* scriptedChance() override { return this; }
+    // The same numbers however the game is seeded.
+    void seed(std::uint32_t) override {}
+    int next() override {
         if (numbers_.empty()) return 0;
         const int next = numbers_.front();
         numbers_.pop_front();

@@ -4,7 +4,6 @@
 // signals, no stopping, no end of input and one size of terminal.
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <emscripten.h>
 
@@ -25,7 +24,6 @@ EM_JS(int, pageRead, (char* buffer, int size), {
     return keys.length;
 });
 EM_JS(void, pageDropKeys, (), { Module.page.dropKeys(); });
-EM_JS(void, pageDraw, (int drawn), { Module.page.drawn(drawn); });
 EM_JS(void, pageEnded, (), { Module.page.ended(); });
 
 class PageTerminal final : public Host {
@@ -69,14 +67,6 @@ public:
     bool restartsWithSameArguments() const override { return true; }
 
     std::time_t now() override { return std::time(nullptr); }
-
-    void seedRandom(unsigned seed) override { std::srand(seed); }
-    // Each draw is told to the page too, so that a test can play the same game elsewhere.
-    int random() override {
-        const int drawn = std::rand();
-        pageDraw(drawn);
-        return drawn;
-    }
 
 private:
     bool plainText_;

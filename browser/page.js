@@ -117,12 +117,11 @@
   }
 
   const page = {
-    // For tests: whether the game waits for a key with nothing left to read or draw, how
-    // many times it began to wait for one, and every number the generator has drawn.
+    // For tests: whether the game waits for a key with nothing left to read or draw, and how
+    // many times it began to wait for one.
     idle: false,
     keyWaits: 0,
     finished: false,
-    draws: [],
     storage: makeStorage(() => Module.FS, () =>
       say("This browser keeps nothing for this page: the game is played, but not kept.")),
 
@@ -170,7 +169,6 @@
       return Uint8Array.from(taken);
     },
     dropKeys() { keys = []; },
-    drawn(number) { page.draws.push(number); },
     // The game is over; what it wrote last is drawn once `finished` holds.
     ended() {
       const written = new Promise((resolve) => (term ? term.write("", resolve) : resolve()));

@@ -24,14 +24,15 @@ using ConsoleHandle = int;
 #endif
 
 // The console state. The attribute in force is always foregroundColor | backgroundColor.
+// Each thread has a console of its own, so that games played unseen can run side by side.
 extern ConsoleHandle hOutput;
-extern std::uint32_t cWritten;
-extern std::int32_t fSuccess;
-extern ConsoleCoord coord;
-extern ConsoleCoord coord2;
-extern std::uint16_t foregroundColor;
-extern std::uint16_t backgroundColor;
-extern char chFillChar;
+extern thread_local std::uint32_t cWritten;
+extern thread_local std::int32_t fSuccess;
+extern thread_local ConsoleCoord coord;
+extern thread_local ConsoleCoord coord2;
+extern thread_local std::uint16_t foregroundColor;
+extern thread_local std::uint16_t backgroundColor;
+extern thread_local char chFillChar;
 
 void initScreen(std::uint16_t foreground, std::uint16_t background);
 void setForegroundColor(std::uint16_t color);

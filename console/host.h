@@ -10,6 +10,8 @@
 
 namespace fizz {
 
+class Generator;
+
 struct TerminalSize {
     int columns = 0;
     int rows = 0;
@@ -42,10 +44,10 @@ enum class Wakeup {
     terminate,  // a signal asked the game to end (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP)
 };
 
-// Everything the game takes from outside the process: the terminal, the clock and the
-// generator of chance. The real host talks to the platform; the tests hand the game a
-// scripted one, so a whole game runs in-process with chosen input and random numbers
-// and a clock that does not really wait.
+// Everything the game takes from outside the process: the terminal and the clock. The
+// real host talks to the platform; the tests hand the game a scripted one, so a whole game
+// runs in-process with chosen input, chosen random numbers and a clock that does not
+// really wait.
 class Host {
 public:
     virtual ~Host() = default;
@@ -95,9 +97,9 @@ public:
 
     virtual std::time_t now() = 0;
 
-    virtual void seedRandom(unsigned seed) = 0;
-    // The platform generator's next number, 0 or more.
-    virtual int random() = 0;
+    // Chance is the game's own, dealt by the generator its file names; a host that scripts
+    // it (a test's) deals it instead.
+    virtual Generator* scriptedChance() { return nullptr; }
 };
 
 Host& host();

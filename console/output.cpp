@@ -13,20 +13,20 @@
 namespace fizz {
 
 // The console state both backends share; each backend defines its own hOutput.
-std::uint32_t cWritten = 0;
-std::int32_t fSuccess = 0;
-ConsoleCoord coord;
-ConsoleCoord coord2;
-std::uint16_t foregroundColor = 0;
-std::uint16_t backgroundColor = 0;
-char chFillChar = 0;
+thread_local std::uint32_t cWritten = 0;
+thread_local std::int32_t fSuccess = 0;
+thread_local ConsoleCoord coord;
+thread_local ConsoleCoord coord2;
+thread_local std::uint16_t foregroundColor = 0;
+thread_local std::uint16_t backgroundColor = 0;
+thread_local char chFillChar = 0;
 
 namespace {
 
 // A transcript shows the screens of a terminal of the size the game is made for.
 constexpr TerminalSize transcriptSize{80, 25};
 
-detail::ConsoleState state;
+thread_local detail::ConsoleState state;
 
 // A stream buffer with no buffer of its own: every character lands in the screen model
 // and, when drawing, in the unsent output at once, so text and control sequences keep
@@ -48,9 +48,9 @@ protected:
     }
 };
 
-GameText gameText;
-std::ostream textStream(&gameText);
-Output output(textStream);
+thread_local GameText gameText;
+thread_local std::ostream textStream(&gameText);
+thread_local Output output(textStream);
 
 void noteColors() { state.screen.setAttribute(static_cast<std::uint16_t>((foregroundColor | backgroundColor) & 0xFF)); }
 

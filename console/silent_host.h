@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdlib>
 #include <ctime>
 
 #include "console/host.h"
@@ -8,8 +7,8 @@
 namespace fizz {
 
 // A host that shows nothing and has no input, for a game played where nobody watches:
-// again from its record, or to work out what a screen shows. Every wait ends at once;
-// chance is the platform's generator. Whoever needs more overrides only that.
+// again from its record, or to work out what a screen shows. Every wait ends at once.
+// Whoever needs more overrides only that.
 class SilentHost : public Host {
 public:
     void write(std::string_view) override {}
@@ -29,8 +28,6 @@ public:
     bool plainTextOnly() const override { return false; }
     std::optional<TerminalSize> terminalSize() const override { return std::nullopt; }
     std::time_t now() override { return std::time(nullptr); }
-    void seedRandom(unsigned seed) override { std::srand(seed); }
-    int random() override { return std::rand(); }
 };
 
 }  // namespace fizz

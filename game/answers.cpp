@@ -21,7 +21,7 @@ struct Play {
     // The screen shows already that the game goes on unkept.
     bool unkeptShown = false;
 };
-Play play;
+thread_local Play play;
 
 // The row below the lowest a screen of the game draws on.
 constexpr int unkeptNoticeRow = storeBottomRow + 1;

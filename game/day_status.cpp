@@ -56,7 +56,7 @@ void drawGroceryStore(const GameState& state) {
 
 void showDayStatus(GameState& state) {
     drawHeaderAndInventory(state);
-    const GroceryPrices prices = drawPrices(state.cash, drawFromHost);
+    const GroceryPrices prices = drawPrices(state.cash, drawChance);
     state.lemonPrice = prices.lemonPrice;
     state.waterPrice = prices.waterPrice;
     state.sugarPrice = prices.sugarPrice;

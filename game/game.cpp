@@ -1,5 +1,8 @@
 #include "game/game.h"
 
+#include <memory>
+#include <utility>
+
 #include "console/console.h"
 #include "console/host.h"
 #include "console/input.h"
@@ -29,9 +32,35 @@ bool verdict(const GameState& state) {
     return won;
 }
 
+// The generator of the game in play on this thread.
+thread_local Generator* chance = nullptr;
+
+// Deals the game's chance for as long as it is played: the host's scripted chance where
+// it has some, otherwise the generator the plan names.
+class Dealer {
+public:
+    Dealer(const GamePlan& plan, std::uint32_t seed) {
+        Generator* generator = host().scriptedChance();
+        if (!generator) {
+            own_ = generatorNamed(plan.generator, plan.sharing);
+            if (!own_) throw RecordDisagrees{};
+            generator = own_.get();
+        }
+        generator->seed(seed);
+        previous_ = std::exchange(chance, generator);
+    }
+    ~Dealer() { chance = previous_; }
+    Dealer(const Dealer&) = delete;
+    Dealer& operator=(const Dealer&) = delete;
+
+private:
+    std::unique_ptr<Generator> own_;
+    Generator* previous_ = nullptr;
+};
+
 void runGame(const GamePlan& plan, GameResult& result) {
     GameState state;
-    host().seedRandom(result.seed);
+    const Dealer dealer(plan, result.seed);
     result.daily = onDailyMarket(plan.daily, dailyEntry(result.seed));
     waitUntilLargeEnough(smallestTerminal);
     sayIfUnkeptAtStart();
@@ -39,7 +68,7 @@ void runGame(const GamePlan& plan, GameResult& result) {
     result.numDays = state.numDays;
     result.goal = state.goal;
     clearForNextScreen();
-    state.cash = drawFromHost() % 1000 + 1000;
+    state.cash = drawChance() % 1000 + 1000;
     result.startCash = state.cash;
     do {
         ++state.day;
@@ -58,7 +87,7 @@ void runGame(const GamePlan& plan, GameResult& result) {
 
 }  // namespace
 
-int drawFromHost() { return host().random(); }
+int drawChance() { return chance->next(); }
 
 GameResult playGame(const GamePlan& plan) {
     GameResult result;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/chance.h"
+
 namespace fizz {
 
 // How a game went, for the scores file.
@@ -66,7 +68,10 @@ struct GamePlan {
     GameObserver* observer = nullptr;
     // A new game on the daily market: it says so in its record. A game played again from
     // its record is on the daily market when its record says so.
-    bool daily = false;
+    bool daily = false;    // The generator that deals it, as its file names it. One the program does not carry
+    // deals no game: the game goes another way than its record, at once.
+    std::string generator{dealingGenerator};
+    Sharing sharing = Sharing::platformWhereSame;
 };
 
 // Said when the game stops early and is kept, so that starting again continues it.

@@ -29,7 +29,7 @@ void runStand(GameState& state);
 // Returns early, with true, when the player presses Enter or Space to end the count.
 bool wait(std::int32_t seconds);
 
-// The platform generator's next number, for the rules that take chance.
-int drawFromHost();
+// The next number of the game's generator, for the rules that take chance.
+int drawChance();
 
 }  // namespace fizz

@@ -55,7 +55,7 @@ bool wait(std::int32_t seconds) {
 void runStand(GameState& state) {
     drawStand(state);
 
-    state.sales = getSales(state.glassPrice, state.maxSales, drawFromHost);
+    state.sales = getSales(state.glassPrice, state.maxSales, drawChance);
     state.income = std::int64_t{state.sales} * state.glassPrice;
     const Stock left = consume({state.lemons, state.water, state.sugar}, state.sales);
     state.lemons = left.lemons;

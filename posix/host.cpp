@@ -358,8 +358,6 @@ public:
         return clock.tv_sec;
     }
 
-    void seedRandom(unsigned seed) override { std::srand(seed); }
-    int random() override { return std::rand(); }
 
 private:
     static bool inForeground() {

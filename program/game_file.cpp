@@ -82,16 +82,4 @@ std::optional<GameFileText> parseGameFile(std::string_view text) {
     return reader.finish();
 }
 
-std::string generatorName() {
-#if defined(_WIN32)
-    return "msvcrt rand";
-#elif defined(__GLIBC__)
-    return "glibc rand";
-#elif defined(__APPLE__)
-    return "darwin rand";
-#else
-    return "libc rand";
-#endif
-}
-
 }  // namespace fizz

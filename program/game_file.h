@@ -12,7 +12,7 @@ namespace fizz {
 //   fizzwhistleton game 1              what the file is, and the version of its format
 //   version 1.0.0                      the game's version
 //   seed 1765791000                    the seed that dealt the game
-//   generator glibc rand               the platform's generator of chance
+//   generator glibc rand               the generator of chance that dealt it
 //   started 2026-12-15T09:30:00Z       when the game began, in UTC
 // then the game's entries (game/record.h), one a line, as they were given.
 struct GameFileHeader {
@@ -61,8 +61,5 @@ private:
 
 // Nothing when the text is not a game file of this format, or its header is cut short.
 std::optional<GameFileText> parseGameFile(std::string_view text);
-
-// The name of the generator of chance this build draws from, as the header gives it.
-std::string generatorName();
 
 }  // namespace fizz

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "game/chance.h"
 #include "game/daily.h"
 #include "game/record.h"
 #include "program/read_game_file.h"
@@ -134,7 +135,7 @@ std::optional<std::string> gamesFolder(std::string& problem) {
 
 std::unique_ptr<KeptGame> startKeptGame(const std::string& folder, std::uint32_t seed, std::time_t now,
                                         std::string& problem) {
-    const GameFileHeader header{FIZZ_VERSION, seed, generatorName(), utcTimestamp(now)};
+    const GameFileHeader header{FIZZ_VERSION, seed, std::string(dealingGenerator), utcTimestamp(now)};
     // 20261215T093000Z-1765791000: short, and without the colons Windows refuses in a name.
     std::string moment = header.started;
     std::erase_if(moment, [](char c) { return c == ':' || c == '-'; });

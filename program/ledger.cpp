@@ -15,17 +15,11 @@ namespace fizz {
 namespace {
 
 // The game is played from its record alone, and where the record ends, so does the
-// input. Chance comes from the given host, or from the platform's generator, as for the
-// game when it was played.
+// input. Chance is dealt by the generator the file names, unless a scripted one is given.
 class RecordPlayer final : public SilentHost {
 public:
-    // Where chance comes from; the platform's generator when null.
-    Host* chance = nullptr;
-    void seedRandom(unsigned seed) override {
-        if (chance) return chance->seedRandom(seed);
-        SilentHost::seedRandom(seed);
-    }
-    int random() override { return chance ? chance->random() : SilentHost::random(); }
+    Generator* scripted = nullptr;
+    Generator* scriptedChance() override { return scripted; }
 };
 
 class DayKeeper final : public GameObserver {
@@ -70,14 +64,16 @@ std::vector<std::string> dayTable(const Ledger& ledger) {
 
 }  // namespace
 
-std::optional<Ledger> ledgerOf(const GameFileText& game, Host* chance) {
-    // It stays the host until another is set, so it lives as long as the program.
-    static RecordPlayer player;
-    player.chance = chance;
+std::optional<Ledger> ledgerOf(const GameFileText& game, Sharing sharing, Generator* scripted) {
+    // It stays the thread's host until another is set, so it lives as long as the thread.
+    thread_local RecordPlayer player;
+    player.scripted = scripted;
     setHost(player);
     DayKeeper keeper;
     GamePlan plan{game.header.seed, game.entries, nullptr, nullptr};
     plan.observer = &keeper;
+    plan.generator = game.header.generator;
+    plan.sharing = sharing;
     const GameResult result = playGame(plan);
     if (result.disagreed) return std::nullopt;
     Ledger ledger;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/host.h"
+#include "game/chance.h"
 #include "program/game_file.h"
 
 namespace fizz {
@@ -43,10 +44,13 @@ struct Ledger {
 
 // Plays the game of this file again, unseen, on a host of its own that shows nothing and
 // stops where the record ends, and keeps each day's figures as the game reaches them.
-// Nothing when the game goes another way than its record. Chance is drawn from the
-// platform's generator, or from `chance` where another deals it (a scripted one). The
-// silent host stays set: whoever shows the ledger sets its own after.
-std::optional<Ledger> ledgerOf(const GameFileText& game, Host* chance = nullptr);
+// Nothing when the game goes another way than its record, or its generator is not one
+// the program carries. Chance is dealt by the generator the file names, or by `scripted`
+// where given. The silent host stays set on the calling thread: whoever shows the ledger
+// sets its own after. With Sharing::ownCopy it may be called from many threads at once:
+// each thread has its own console, host and generator.
+std::optional<Ledger> ledgerOf(const GameFileText& game, Sharing sharing = Sharing::platformWhereSame,
+                               Generator* scripted = nullptr);
 
 // How the ledger is shown: the size of the terminal it is drawn for, and whether the
 // cash is drawn as a bar chart or only summed up in words, for a screen reader or a file.

@@ -119,7 +119,10 @@ void playKeptGame(const fizz::Options& options, std::vector<std::string>& proble
     if (folder && (!plan.seed || fizz::host().restartsWithSameArguments())) {
         if ((kept = fizz::takeWaitingGame(*folder, plan.seed))) {
             switch (fizz::askYesOrNo(fizz::waitingGameQuestion(*kept), fizz::smallestTerminal)) {
-                case fizz::Reply::yes: plan = {kept->header().seed, kept->entries(), kept.get(), nullptr}; break;
+                case fizz::Reply::yes:
+                    plan = {kept->header().seed, kept->entries(), kept.get(), nullptr};
+                    plan.generator = kept->header().generator;
+                    break;
                 case fizz::Reply::no: fizz::endForGood(*kept); kept.reset(); break;
                 case fizz::Reply::inputEnded: fizz::finishOutput(); return;
             }
@@ -244,7 +247,9 @@ void showLedger(const fizz::Ledger& ledger) {
 bool watchGame(const fizz::GameFileText& game) {
     fizz::enterMode(fizz::TerminalMode::singleKey);
     fizz::TerminalWatcher watcher;
-    const fizz::GameResult result = fizz::playGame(fizz::GamePlan{game.header.seed, game.entries, nullptr, &watcher});
+    fizz::GamePlan plan{game.header.seed, game.entries, nullptr, &watcher};
+    plan.generator = game.header.generator;
+    const fizz::GameResult result = fizz::playGame(plan);
     fizz::enterMode(fizz::TerminalMode::quiet);
     fizz::leaveOnFreshLine();
     fizz::finishOutput();

@@ -159,7 +159,11 @@ std::string usageText() {
            "  --               end of the options\n"
            "\n"
            "A game stopped before its verdict is kept, and continues at the next start.\n"
-           "A full disk or a limit on file sizes never ends a game: it goes on, unkept.\n";
+           "A full disk or a limit on file sizes never ends a game: it goes on, unkept.\n"
+           "A seed deals the same game on every platform and in the browser: every game is\n"
+           "dealt by one generator of chance (glibc rand), named in its file, so a game file\n"
+           "plays anywhere; files of the Windows and browser builds of before (msvcrt rand,\n"
+           "libc rand) play everywhere too.\n";
 }
 
 std::string versionText() { return std::string(program) + " " FIZZ_VERSION "\n"; }

@@ -1,5 +1,6 @@
 #include "program/read_game_file.h"
 
+#include "game/chance.h"
 #include "program/regular_file.h"
 
 namespace fizz {
@@ -46,10 +47,10 @@ std::optional<GameFileText> readGameText(std::string_view text, const std::strin
 std::string notFinishedGame(const std::string& path) { return path + ": not the file of a finished game"; }
 
 std::string wentAnotherWay(const std::string& path, const GameFileHeader& header) {
-    // Another platform's generator deals other games from the same seed.
-    if (header.generator != generatorName()) {
+    // A generator the program does not carry deals other games from the same seed.
+    if (!carriesGenerator(header.generator)) {
         return path + ": the game goes another way here: it was dealt by " + header.generator + ", this game draws from " +
-               generatorName();
+               std::string(dealingGenerator);
     }
     return path + ": the game goes another way here than its file says";
 }

@@ -18,16 +18,6 @@ namespace {
 
 using namespace fizz::testing;
 
-struct Recorder final : GameRecorder {
-    std::vector<std::string> entries;
-    int scores = 0;
-    bool keep(std::string_view entry) override {
-        entries.emplace_back(entry);
-        return true;
-    }
-    void keepScore(const GameResult&) override { ++scores; }
-};
-
 // A game of two days with a refusal (999 bags of sugar cost more than the cash) and an
 // answer typed with blanks and a leading zero.
 const std::vector<std::string> typedLines{"2\n", "100\n", "999\n", "1\n", " 08 \n", "4\n", "50\n", "1\n", "10\n", "2\n", "25\n"};

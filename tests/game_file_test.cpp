@@ -217,7 +217,7 @@ TEST_F(KeptGames, EachEntryIsInTheFileAsSoonAsItIsKept) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->header.seed, 42u);
     EXPECT_EQ(file->header.started, "2027-01-15T08:00:00Z");
-    EXPECT_EQ(file->header.generator, generatorName());
+    EXPECT_EQ(file->header.generator, "glibc rand") << "every new game is dealt by one generator";
     EXPECT_EQ(file->entries, entries);
 }
 
@@ -378,7 +378,7 @@ std::size_t gameFilesIn(const fs::path& folder) {
 }
 
 TEST_F(KeptGames, AGameThatOutgrowsTheLimitOnFileSizesGoesOnUnkeptAndIsNeverOfferedAgain) {
-    const std::size_t headerSize = formatHeader(GameFileHeader{FIZZ_VERSION, 9, generatorName(), "2027-01-15T08:00:00Z"}).size();
+    const std::size_t headerSize = formatHeader(GameFileHeader{FIZZ_VERSION, 9, std::string(dealingGenerator), "2027-01-15T08:00:00Z"}).size();
     const std::string notice = "This game is not kept (File too large); play goes on.";
     ASSERT_TRUE(fs::create_directories(folder));
     // Not even its header fits: no game, and no empty file left behind.

@@ -21,15 +21,6 @@ namespace {
 
 using namespace fizz::testing;
 
-struct Recorder final : GameRecorder {
-    std::vector<std::string> entries;
-    bool keep(std::string_view entry) override {
-        entries.emplace_back(entry);
-        return true;
-    }
-    void keepScore(const GameResult&) override {}
-};
-
 // Three days. Day 1 asks for 999 bags, which the cash cannot pay, then buys 1 bag, 8
 // lemons and 4 litres and sells at 50 cents; day 2 buys 1, 10 and 2 and sells at 25; day
 // 3 buys nothing and sells at 5 cents.
@@ -61,7 +52,7 @@ Played playShown(std::vector<std::string> typed, bool daily = false) {
 }
 
 std::string fileOf(const std::vector<std::string>& entries, std::uint32_t dealt = seed) {
-    std::string text = formatHeader({"1.0.0", dealt, generatorName(), "2026-12-15T09:30:00Z"});
+    std::string text = formatHeader({"1.0.0", dealt, std::string(dealingGenerator), "2026-12-15T09:30:00Z"});
     for (const auto& entry : entries) text += entry + "\n";
     return text;
 }
@@ -71,7 +62,7 @@ std::optional<std::string> ledgerFor(const std::string& file, LedgerLook look = 
     FakeHost chanceOnly = scriptedGame({}, chance);
     const auto game = parseGameFile(file);
     if (!game) return std::nullopt;
-    const auto ledger = ledgerOf(*game, &chanceOnly);
+    const auto ledger = ledgerOf(*game, Sharing::platformWhereSame, &chanceOnly);
     if (!ledger) return std::nullopt;
     look.chart = false;
     return plainText(ledgerLines(*ledger, look));

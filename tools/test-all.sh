@@ -49,7 +49,7 @@ page_in_chromium() {
     npm ci --no-audit --no-fund --loglevel=error
     cmake --preset web >/dev/null
     cmake --build --preset web
-    node --test tests/browser/page_test.js
+    node --test tests/browser/page_test.js tests/browser/same_seed_test.js
 }
 
 # The test presets run four tests at once on two cores: the terminal tests spend most of

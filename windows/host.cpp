@@ -177,8 +177,6 @@ public:
     }
 
     std::time_t now() override { return std::time(nullptr); }
-    void seedRandom(unsigned seed) override { std::srand(seed); }
-    int random() override { return std::rand(); }
 
 private:
     // The game's text is UTF-8; a console shows it as typed only when it is given UTF-16,

@@ -1,9 +1,9 @@
-// Plays a game on a scripted host with the keys and the generator's numbers a browser test
-// used in the page, and prints what the game's own screen model shows each time the game
+// Plays a game of the seed a browser test played in the page, on a scripted host with the
+// keys it typed there, and prints what the game's own screen model shows each time the game
 // waits for a key, and once more when it ends: one line a screen, a JSON array of every
 // cell as [character, colour, background], colours as console colours, -1 the terminal's.
 //
-//   model_screens SEED DRAW,DRAW,... KEYS...
+//   model_screens SEED KEYS...
 // Each KEYS argument is what one wait for a key gets.
 
 #include <cstdio>
@@ -42,7 +42,7 @@ void printScreen() {
 
 class ScriptedPage final : public fizz::SilentHost {
 public:
-    ScriptedPage(std::deque<int> draws, std::deque<std::string> keys) : draws_(std::move(draws)), keys_(std::move(keys)) {}
+    explicit ScriptedPage(std::deque<std::string> keys) : keys_(std::move(keys)) {}
 
     fizz::Wakeup waitForInput() override {
         printScreen();
@@ -66,19 +66,8 @@ public:
     bool outputIsTerminal() const override { return true; }
     std::optional<fizz::TerminalSize> terminalSize() const override { return fizz::TerminalSize{80, 25}; }
     std::time_t now() override { return clock_; }
-    void seedRandom(unsigned) override {}
-    int random() override {
-        if (draws_.empty()) {
-            std::cerr << "model_screens: the game drew more numbers than the page did\n";
-            std::exit(1);
-        }
-        const int drawn = draws_.front();
-        draws_.pop_front();
-        return drawn;
-    }
 
 private:
-    std::deque<int> draws_;
     std::deque<std::string> keys_;
     std::time_t clock_ = 1'800'000'000;
 };
@@ -86,17 +75,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: model_screens SEED DRAW,DRAW,... KEYS...\n";
+    if (argc < 2) {
+        std::cerr << "usage: model_screens SEED KEYS...\n";
         return 2;
     }
-    std::deque<int> draws;
-    for (const char* at = argv[2]; *at != '\0';) {
-        char* end = nullptr;
-        draws.push_back(static_cast<int>(std::strtol(at, &end, 10)));
-        at = *end == ',' ? end + 1 : end;
-    }
-    ScriptedPage page(std::move(draws), std::deque<std::string>(argv + 3, argv + argc));
+    ScriptedPage page(std::deque<std::string>(argv + 2, argv + argc));
     fizz::setHost(page);
     fizz::useColors(true);
     fizz::playGame(static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)));

@@ -1,7 +1,7 @@
 // The page in headless Chromium, served from 127.0.0.1: games typed and pasted into it,
-// compared cell by cell with what the game's own screen model draws for the same keys
-// and the same draws of the page's generator; reloads, a second tab, the scores, plain
-// lines, and a browser that refuses to keep anything.
+// compared cell by cell with what the game's own screen model, built for this machine,
+// draws for the same seed and keys (a seed deals one game everywhere); reloads, a second
+// tab, the scores, plain lines, and a browser that refuses to keep anything.
 //   node --test tests/browser/page_test.js   (PAGE: the built page, MODEL: model_screens)
 "use strict";
 
@@ -49,8 +49,8 @@ async function playKeys(tab, keys) {
   return screens;
 }
 
-function modelScreens(keys, draws) {
-  const output = execFileSync(modelProgram, [String(seed), draws.join(","), ...keys], { encoding: "utf8" });
+function modelScreens(keys) {
+  const output = execFileSync(modelProgram, [String(seed), ...keys], { encoding: "utf8" });
   return output.trim().split("\n").map((line) => JSON.parse(line));
 }
 
@@ -81,8 +81,7 @@ cases.push(["a seeded game typed to its verdict shows, at every wait, the screen
   assert.ok(await tab.evaluate(() => window.fizzPage.finished), "the game ended after its last key");
   // The tab's title has followed the days.
   assert.match(await tab.title(), /^Day 2 of 2, \$\d+(\.\d+)? · Fizzwhistleton$/);
-  const draws = await tab.evaluate(() => window.fizzPage.draws);
-  const model = modelScreens(twoDays, draws);
+  const model = modelScreens(twoDays);
   assert.strictEqual(typedScreens.length, model.length, "as many waits in the page as in the model");
   typedScreens.forEach((screen, i) => {
     assert.strictEqual(difference(screen, model[i]), null, `screen ${i}:\n${textOf(screen)}`);

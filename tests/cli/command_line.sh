@@ -67,7 +67,8 @@ truncate -s 1G "$WORK/sparse.game"
 printf "${header}answer 1\nanswer 0\n" >"$WORK/unfinished.game"
 # Its first day's cash is not the one seed 5 deals.
 printf "${header}answer 1\nanswer 0\nday 1 cash 1 prices 1 2 3\nverdict won 1\n" >"$WORK/other-way.game"
-sed 's/glibc rand/msvcrt rand/' "$WORK/other-way.game" >"$WORK/other-generator.game"
+# A generator this program does not carry; the ones it does carry deal their own games.
+sed 's/glibc rand/darwin rand/' "$WORK/other-way.game" >"$WORK/other-generator.game"
 while IFS='|' read -r file why; do
     set +e
     timeout 20 "$GAME" --replay "$WORK/$file" </dev/null >/dev/null 2>"$WORK/err"
@@ -83,10 +84,10 @@ sparse.game|not a game file
 huge.game|too large for a game file
 unfinished.game|not the file of a finished game
 other-way.game|the game goes another way here than its file says
-other-generator.game|the game goes another way here: it was dealt by msvcrt rand, this game draws from glibc rand
+other-generator.game|the game goes another way here: it was dealt by darwin rand, this game draws from glibc rand
 TABLE
 # --ledger reads them through the same door, and says the same.
-for file in zero.game other-way.game; do
+for file in zero.game other-way.game other-generator.game; do
     set +e
     "$GAME" --ledger "$WORK/$file" </dev/null >/dev/null 2>"$WORK/ledger-err"
     got=$?

@@ -41,14 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fizz::testing::FakeHost fake;
     fake.inputTty = true;
     fake.outputTty = true;
-    std::srand(file->header.seed);
-    for (int i = 0; i < 4096; ++i) fake.randomNumbers.push_back(std::rand());
+    // Chance is dealt as the file says, by a generator the game carries or by none.
+    fake.scriptsChance = false;
     // A day's count can rightly last longer than any fuzzing run can wait.
     fake.sleepBudget = 20'000;
     fizz::setHost(fake);
     fizz::GameResult result;
     try {
-        result = fizz::playGame(fizz::GamePlan{file->header.seed, file->entries, nullptr, nullptr});
+        fizz::GamePlan plan{file->header.seed, file->entries, nullptr, nullptr};
+        plan.generator = file->header.generator;
+        result = fizz::playGame(plan);
     } catch (const fizz::testing::SleepBudgetSpent&) {
         return 0;
     }

@@ -80,7 +80,7 @@ std::size_t FakeHost::read(char* buffer, std::size_t capacity) {
     return count;
 }
 
-int FakeHost::random() {
+int FakeHost::next() {
     ++randomsTaken;
     if (randomNumbers.empty()) return 0;
     const int next = randomNumbers.front();

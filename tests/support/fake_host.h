@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "console/host.h"
+#include "rules/generator.h"
 
 namespace fizz::testing {
 
 struct SleepBudgetSpent {};
 
-// A scripted host: typed lines come from a list, random numbers from a list, and the
-// clock moves only when the game sleeps. `terminal` records every byte a real terminal
+// A scripted host: typed lines come from a list, random numbers from a list (unless it
+// leaves chance to the game's own generator), and the clock moves only when the game sleeps. `terminal` records every byte a real terminal
 // would have received, the echo of typed input included.
-class FakeHost final : public Host {
+class FakeHost final : public Host, public Generator {
 public:
     // Each entry is what one read returns: keys typed, or pasted, together; between two
     // entries the typist pauses. When they run out, input has ended. In line editing
@@ -25,6 +26,8 @@ public:
     std::deque<std::string> typedDuringCount;
     // The generator's numbers, in order. When they run out it yields 0.
     std::deque<int> randomNumbers;
+    // Whether chance comes from `randomNumbers`; otherwise the game deals it itself.
+    bool scriptsChance = true;
     bool inputTty = true;
     bool outputTty = true;
     bool plainText = false;
@@ -86,8 +89,9 @@ public:
     bool plainTextOnly() const override { return plainText; }
     std::optional<TerminalSize> terminalSize() const override { return size; }
     std::time_t now() override { return static_cast<std::time_t>(clockMillis / 1000); }
-    void seedRandom(unsigned seed) override { seeds.push_back(seed); }
-    int random() override;
+    Generator* scriptedChance() override { return scriptsChance ? this : nullptr; }
+    void seed(std::uint32_t seed) override { seeds.push_back(seed); }
+    int next() override;
 
 private:
     std::optional<Wakeup> startWaiting();

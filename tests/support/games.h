@@ -4,9 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "support/fake_host.h"
 
 namespace fizz::testing {
+
+// Keeps a game's entries in memory, each one as the game gives it, and counts its scores.
+struct Recorder final : GameRecorder {
+    std::vector<std::string> entries;
+    int scores = 0;
+    bool keep(std::string_view entry) override {
+        entries.emplace_back(entry);
+        return true;
+    }
+    void keepScore(const GameResult&) override { ++scores; }
+};
 
 // A game on a fake terminal with these typed lines and random numbers.
 FakeHost scriptedGame(std::vector<std::string> typed, std::vector<int> randomNumbers);
