@@ -5,8 +5,8 @@
 #include <openssl/evp.h>
 
 #include <cmath>
-#include <mutex>
 
+#include "game/chance.h"
 #include "game/record.h"
 #include "program/ledger.h"
 #include "program/read_game_file.h"
@@ -39,15 +39,6 @@ std::optional<std::uint32_t> dateNumber(const std::string& date) {
     return number;
 }
 
-// The replay draws on the game's one host and the platform's one generator, both shared
-// by the whole process: one game is played again at a time.
-std::mutex replaying;
-
-std::optional<Ledger> replayed(const GameFileText& game) {
-    const std::lock_guard lock(replaying);
-    return ledgerOf(game);
-}
-
 // A goal in dollars as cents, held to what a column of whole numbers takes: a goal can be
 // any number the player typed.
 std::int64_t cents(double dollars) {
@@ -67,10 +58,10 @@ std::variant<VerifiedGame, std::string> verifyGame(std::string_view file) {
     const auto game = readGameText(file, name, problem);
     if (!game) return problem;
     if (!progressOf(game->entries).finished) return notFinishedGame(name);
-    // Another generator deals another game from the same seed: a file that names one is
-    // that generator's game, whatever this one would make of its answers.
-    if (game->header.generator != generatorName()) return wentAnotherWay(name, game->header);
-    const auto ledger = replayed(*game);
+    // A generator the program does not carry deals games it cannot play again.
+    if (!carriesGenerator(game->header.generator)) return wentAnotherWay(name, game->header);
+    // Each request's thread plays its game on a console, host and generator of its own.
+    const auto ledger = ledgerOf(*game, Sharing::ownCopy);
     if (!ledger) return wentAnotherWay(name, game->header);
     if (!ledger->finished) return notFinishedGame(name);
     VerifiedGame verified;

@@ -86,8 +86,10 @@ TEST_P(BoardTest, ForgedAndDamagedFilesAreRefusedWithTheGamesReason) {
         {"a daily market claimed for another seed", file.substr(0, headerEnd(file)) + "daily 2026-12-16\n" + entries, another},
         {"unfinished", unfinished, "the posted file: not the file of a finished game"},
         {"ended by the player", unfinished + "ended\n", "the posted file: not the file of a finished game"},
-        {"another generator", withLine(file, "generator", "generator msvcrt rand"),
-         "the posted file: the game goes another way here: it was dealt by msvcrt rand, this game draws from glibc rand"},
+        // A generator the game carries deals another game from the seed; one it does not is named.
+        {"a generator that deals another game", withLine(file, "generator", "generator msvcrt rand"), another},
+        {"an unknown generator", withLine(file, "generator", "generator dice"),
+         "the posted file: the game goes another way here: it was dealt by dice, this game draws from glibc rand"},
         {"another format", withLine(file, "fizzwhistleton game 1", "fizzwhistleton game 2"), notAGameFile},
         {"a header cut short", file.substr(0, 40), notAGameFile},
         {"empty", "", notAGameFile},

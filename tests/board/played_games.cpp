@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/silent_host.h"
+#include "game/chance.h"
 #include "program/game_file.h"
 
 namespace fizz::board::testing {
@@ -45,7 +46,7 @@ PlayedGame playedGame(std::uint32_t seed, const std::vector<std::string>& answer
     plan.daily = daily;
     PlayedGame played;
     played.result = playGame(plan);
-    played.file = formatHeader({FIZZ_VERSION, seed, generatorName(), "2026-12-16T08:00:00Z"}) + recorder.entries;
+    played.file = formatHeader({FIZZ_VERSION, seed, std::string(dealingGenerator), "2026-12-16T08:00:00Z"}) + recorder.entries;
     return played;
 }
 

@@ -11,6 +11,7 @@
 #include "board/names.h"
 #include "board/pages.h"
 #include "board/verify.h"
+#include "game/chance.h"
 #include "game/record.h"
 #include "program/game_file.h"
 
@@ -36,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The reason is the one line the answer carries.
         if (reason->empty() || reason->find('\n') != std::string::npos) __builtin_trap();
     } else {
-        // Only a finished game of this generator is ranked.
+        // Only a finished game of a generator the program carries is ranked.
         const auto file = fizz::parseGameFile(body);
-        if (!file || !fizz::progressOf(file->entries).finished || file->header.generator != fizz::generatorName()) {
+        if (!file || !fizz::progressOf(file->entries).finished || !fizz::carriesGenerator(file->header.generator)) {
             __builtin_trap();
         }
     }
