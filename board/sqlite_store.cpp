@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <vector>
 
 #include "board/store.h"
 
@@ -158,37 +161,26 @@ public:
         sqlite3_close(db_);
     }
 
+    // Posts that arrive while a commit waits for the disk are committed together in the
+    // next transaction: one sync for many, and each answered only once it is on the disk.
     Posted post(const std::string& name, const VerifiedGame& game, const std::string& file) override {
-        const std::lock_guard lock(mutex_);
-        Transaction transaction(db_);
-        Posted posted;
-        posted.game = game;
-        std::string poster = name;
-        {
-            Statement find(db_, findByHash);
-            find.bind(1, game.hash);
-            if (find.step()) {
-                posted.id = find.integer(0);
-                poster = find.text(1);
-            }
+        Pending mine{name, game, file};
+        std::unique_lock lock(queueMutex_);
+        queue_.push_back(&mine);
+        queueChanged_.wait(lock, [&] { return mine.done || !committing_; });
+        if (!mine.done) {
+            committing_ = true;
+            std::vector<Pending*> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            commit(batch);
+            lock.lock();
+            for (Pending* pending : batch) pending->done = true;
+            committing_ = false;
+            queueChanged_.notify_all();
         }
-        const BoardKey key = boardOf(game);
-        if (posted.id == 0) {
-            Statement insert(db_, insertGame);
-            insert.bind(1, game.hash).bind(2, name).bind(3, key.text()).bind(4, game.seed);
-            if (game.daily) insert.bind(5, *game.daily);
-            else insert.bindNull(5);
-            insert.bind(6, game.days).bind(7, game.goal).bind(8, game.finalCash).bind(9, game.won ? 1 : 0).bindBlob(10, file);
-            insert.step();
-            posted.id = sqlite3_last_insert_rowid(db_);
-            posted.created = true;
-        }
-        Statement ahead(db_, namesAhead);
-        ahead.bind(1, key.text()).bind(2, game.days).bind(3, poster).bind(4, game.finalCash).bind(5, posted.id);
-        ahead.step();
-        posted.rank = 1 + ahead.integer(0);
-        transaction.commit();
-        return posted;
+        if (mine.failure) std::rethrow_exception(mine.failure);
+        return mine.posted;
     }
 
     std::optional<std::string> file(std::int64_t id) override {
@@ -234,6 +226,57 @@ public:
     }
 
 private:
+    struct Pending {
+        const std::string& name;
+        const VerifiedGame& game;
+        const std::string& file;
+        Posted posted{};
+        std::exception_ptr failure{};
+        bool done = false;
+    };
+
+    // The posts in one transaction; each learns its answer, or every one the failure.
+    void commit(const std::vector<Pending*>& batch) {
+        try {
+            const std::lock_guard lock(mutex_);
+            Transaction transaction(db_);
+            for (Pending* each : batch) add(*each);
+            transaction.commit();
+        } catch (...) {
+            for (Pending* each : batch) each->failure = std::current_exception();
+        }
+    }
+
+    void add(Pending& pending) {
+        const VerifiedGame& game = pending.game;
+        Posted& posted = pending.posted;
+        posted.game = game;
+        std::string poster = pending.name;
+        {
+            Statement find(db_, findByHash);
+            find.bind(1, game.hash);
+            if (find.step()) {
+                posted.id = find.integer(0);
+                poster = find.text(1);
+            }
+        }
+        const BoardKey key = boardOf(game);
+        if (posted.id == 0) {
+            Statement insert(db_, insertGame);
+            insert.bind(1, game.hash).bind(2, pending.name).bind(3, key.text()).bind(4, game.seed);
+            if (game.daily) insert.bind(5, *game.daily);
+            else insert.bindNull(5);
+            insert.bind(6, game.days).bind(7, game.goal).bind(8, game.finalCash).bind(9, game.won ? 1 : 0).bindBlob(10, pending.file);
+            insert.step();
+            posted.id = sqlite3_last_insert_rowid(db_);
+            posted.created = true;
+        }
+        Statement ahead(db_, namesAhead);
+        ahead.bind(1, key.text()).bind(2, game.days).bind(3, poster).bind(4, game.finalCash).bind(5, posted.id);
+        ahead.step();
+        posted.rank = 1 + ahead.integer(0);
+    }
+
     void migrate() {
         Transaction transaction(db_);
         execute(db_, versionTable);
@@ -251,6 +294,10 @@ private:
     sqlite3* reader_ = nullptr;
     std::mutex mutex_;
     std::mutex readMutex_;
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::vector<Pending*> queue_;
+    bool committing_ = false;
 };
 
 }  // namespace
