@@ -206,9 +206,10 @@ struct Server::State {
     }
 
     void getGame(const httplib::Request& req, httplib::Response& res) {
-        const auto id = number(req.matches[1], 18);
+        // The route takes 1 to 18 digits: always a number a game's id can be.
+        const std::int64_t id = std::stoll(req.matches[1]);
         try {
-            const auto file = id ? store.file(*id) : std::nullopt;
+            const auto file = store.file(id);
             if (!file) return answerError(res, 404, "no such game on this board");
             res.set_content(*file, "text/plain; charset=utf-8");
         } catch (const Unavailable& failure) {
