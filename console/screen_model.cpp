@@ -51,6 +51,9 @@ bool isBlank(const ScreenModel::Cell& cell) { return cell.glyph == " "; }
 }  // namespace
 
 int cellWidth(char32_t codepoint) {
+    // Every character below the first range of either table takes one cell: the game's own
+    // text, looked up for each character drawn, never needs the search.
+    if (codepoint < std::min(zeroWidthCharacters[0].first, doubleWidthCharacters[0].first)) return 1;
     if (within(zeroWidthCharacters, codepoint)) return 0;
     if (within(doubleWidthCharacters, codepoint)) return 2;
     return 1;

@@ -205,7 +205,7 @@ std::optional<std::pair<std::string, fizz::GameFileText>> finishedGame(const fiz
     auto game = gameFileAt(*path);
     if (!game) return std::nullopt;
     if (!fizz::progressOf(game->entries).finished) {
-        complain(*path + ": not the file of a finished game");
+        complain(fizz::notFinishedGame(*path));
         return std::nullopt;
     }
     return std::pair{*path, std::move(*game)};

@@ -13,6 +13,7 @@ packages=(
   man-db groff-base dpkg-dev file lintian
   mingw-w64 wine64 wine
   emscripten chromium
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev postgresql curl
 )
 # The page's tests run under node, with its packages from npm (npm ci); a node that did
 # not come from Debian brings its own npm.

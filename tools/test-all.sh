@@ -16,7 +16,8 @@ suite() {
     suites_passed=$((suites_passed + 1))
 }
 
-# Each fuzz target for half a minute, from its corpus: the player's keys, and game files.
+# Each fuzz target for half a minute, from its corpus: the player's keys, game files, and
+# posts to the board.
 fuzz_for_half_a_minute() {
     local target=$1 corpus=$2 work
     work=$(mktemp -d)
@@ -33,6 +34,7 @@ fuzz_for_half_a_minute() {
 fuzz_for_a_minute() {
     fuzz_for_half_a_minute fuzz_game corpus
     fuzz_for_half_a_minute fuzz_game_file game-files
+    fuzz_for_half_a_minute fuzz_board_post board-posts
 }
 
 # The Windows suite makes a Wine prefix of its own in the build tree as its first test.
@@ -55,10 +57,11 @@ page_in_chromium() {
 # their time waiting on the game's seconds. The package is built and checked once, in ci.
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
 suite "The page (Emscripten), played in headless Chromium" page_in_chromium
+suite "The board server: its API on SQLite and on a PostgreSQL of its own, killed while posting" cmake --workflow --preset board
 suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
 suite "clang with libc++, the macOS toolchain's standard library (warnings are errors)" cmake --workflow --preset libcxx
 suite "The fuzz targets (clang, libFuzzer) replay their corpora" cmake --workflow --preset fuzz
-suite "About a minute of fuzzing, half for each target" fuzz_for_a_minute
+suite "About a minute and a half of fuzzing, half a minute for each target" fuzz_for_a_minute
 suite "The Windows build (MinGW-w64), its tests under Wine" windows_under_wine
 
 echo
