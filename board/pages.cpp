@@ -73,6 +73,11 @@ std::string boardHtml(const BoardView& view) {
             html += "<tr id=\"game-" + id + "\"><td>" + std::to_string(row.rank) + "</td><td>" + escapeHtml(row.name) +
                     "</td><td>$" + dollars(row.finalCash) + "</td><td>" + (row.won ? "reached" : "missed") + "</td><td>" +
                     std::to_string(row.games) + "</td><td><a href=\"/games/" + id + "\">file</a>";
+            if (view.pageServed) {
+                // The page fetches the file from here into its opened files, by this name.
+                const std::string inPage = "board-" + id + ".game&amp;from=games/" + id;
+                html += " · <a href=\"/?replay=" + inPage + "\">watch</a> · <a href=\"/?ledger=" + inPage + "\">ledger</a>";
+            }
             html += "</td></tr>\n";
         }
         html += "</tbody>\n</table>\n</section>\n";

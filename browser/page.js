@@ -2,7 +2,8 @@
 // narrow windows, a log of plain lines and a field for answers), the keys the game reads,
 // the clock it waits on, and its command line, taken from the page's address:
 //   ?seed=N   that game        ?plain    plain lines        ?scores   the scores table
-//   ?replay   the last game finished, watched again
+//   ?replay   the last game finished, watched again (=NAME: a file opened, &from=games/ID
+//             fetched from the board that serves the page)
 //   ?ledger   the books of the last game played       ?daily    the day's market
 //   ?drawn    the drawn game even where the window is too narrow for it
 "use strict";
@@ -208,6 +209,8 @@
     finished: false,
     // Resolves once the game is over and what it wrote is drawn.
     over: new Promise((resolve) => (announceEnd = resolve)),
+    // The kept file of the game just played to its verdict, { name, bytes }, once over.
+    finishedGame: null,
     showEndLinks,
     storage: makeStorage(() => Module.FS, () =>
       say("This browser keeps nothing for this page: the game is played, but not kept.")),
@@ -272,7 +275,10 @@
           // A game played to its end: its books and the scores are one link away, and its file one click.
           const links = [{ text: "See this game's ledger", href: addressOf("ledger") },
                          { text: "Scores", href: addressOf("scores") }];
-          if (kept.length > 0) links.push(fizzFiles.saveLink(kept[0], "Save this game's file"));
+          if (kept.length > 0) {
+            links.push(fizzFiles.saveLink(kept[0], "Save this game's file"));
+            page.finishedGame = kept[0];
+          }
           showEndLinks(links);
         } else if (address.has("scores") && kept.length > 0) {
           showEndLinks(kept.map((file) => fizzFiles.saveLink(file, `Save ${file.name}`)));
@@ -309,6 +315,24 @@
     }
   }
 
+  // A game file of the server the page came from (a board's), fetched into the opened
+  // files before the game reads it (for this load only; the address fetches it again):
+  // ?replay=NAME&from=games/ID, or ?ledger=...
+  async function fetchOpened() {
+    const from = address.get("from");
+    const name = address.get("replay") || address.get("ledger");
+    if (!from || !name || !/^games\/\d+$/.test(from)) return;
+    try {
+      const answer = await fetch(from);
+      if (!answer.ok) return;
+      const bytes = new Uint8Array(await answer.arrayBuffer());
+      Module.FS.mkdirTree(fizzFiles.openedFolder);
+      Module.FS.writeFile(fizzFiles.openedPath(name), bytes);
+    } catch (error) {
+      // The game says the file is not there.
+    }
+  }
+
   window.Module = {
     arguments: line,
     page,
@@ -316,7 +340,7 @@
     printErr: complaint,
     preRun: [() => {
       Module.addRunDependency("storage");
-      page.storage.open().then(() => {
+      page.storage.open().then(fetchOpened).then(() => {
         sayWhereKept();
         Module.removeRunDependency("storage");
       });

@@ -44,20 +44,21 @@ windows_under_wine() {
 
 # The page: xterm.js, the test's browser driver and axe-core from npm, pinned by
 # package-lock.json; the game built with Emscripten; then the page in headless Chromium,
-# its screens compared with the screen model of the ci build, and its game files read by
-# the ci build's game (one begun in tmux, one the page saved).
+# its screens compared with the screen model of the ci build, its game files read by the
+# ci build's game (one begun in tmux, one the page saved), and a game put on the board
+# (built by the board's suite) from the page it serves.
 page_in_chromium() {
     npm ci --no-audit --no-fund --loglevel=error
     cmake --preset web >/dev/null
     cmake --build --preset web
-    node --test tests/browser/page_test.js tests/browser/same_seed_test.js
+    node --test tests/browser/page_test.js tests/browser/same_seed_test.js tests/browser/board_test.js
 }
 
 # The test presets run four tests at once on two cores: the terminal tests spend most of
 # their time waiting on the game's seconds. The package is built and checked once, in ci.
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
-suite "The page (Emscripten), played in headless Chromium" page_in_chromium
 suite "The board server: its API on SQLite and on a PostgreSQL of its own, killed while posting" cmake --workflow --preset board
+suite "The page (Emscripten), played in headless Chromium, and served by the board" page_in_chromium
 suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
 suite "clang with libc++, the macOS toolchain's standard library (warnings are errors)" cmake --workflow --preset libcxx
 suite "The fuzz targets (clang, libFuzzer) replay their corpora" cmake --workflow --preset fuzz
