@@ -34,40 +34,48 @@ prepare_build_load() {
     (cd "$scratch" && cmake --preset ci >/dev/null)
 }
 
-# Each load, and each run of the tests, runs in a session of its own, so that stopping it
-# stops what it started as well: the compilers, the test scripts and their games.
-load=()
+# The spinning shells share this script's session, and so the scheduler's share of it,
+# with the tests' scripts; the build runs in a session of its own, as another job on the
+# machine would, so that stopping it stops the compilers it started as well.
+spinners=()
+sessions=()
 tests=
 stop_load() {
     # The test scripts first, on their own, so that each puts its tmux server away as it
     # ends: one stopped together with its tmux commands may leave its server behind.
+    # Meanwhile ctest is held stopped, so that it starts no other test in their place.
     if [ -n "$tests" ]; then
         local scripts
+        kill -STOP "$tests" 2>/dev/null || true
         scripts=$(pgrep -P "$tests" || true)
         for pid in $scripts; do kill "$pid" 2>/dev/null || true; done
         for _ in $(seq 100); do
             local alive=no
-            for pid in $scripts; do kill -0 "$pid" 2>/dev/null && alive=yes; done
+            for pid in $scripts; do ps -o stat= -p "$pid" | grep -qv '^Z' && alive=yes; done
             [ "$alive" = yes ] || break
             sleep 0.1
         done
+        kill "$tests" 2>/dev/null || true
+        kill -CONT "$tests" 2>/dev/null || true
     fi
-    for pid in "${load[@]}" $tests; do kill -- "-$pid" 2>/dev/null || true; done
-    for pid in "${load[@]}" $tests; do wait "$pid" 2>/dev/null || true; done
-    load=()
+    for pid in "${spinners[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${sessions[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+    for pid in "${spinners[@]}" "${sessions[@]}" $tests; do wait "$pid" 2>/dev/null || true; done
+    spinners=()
+    sessions=()
     tests=
 }
 trap stop_load EXIT
 start_load() {
     for _ in $(seq "$(nproc)"); do
-        setsid bash -c 'while :; do :; done' &
-        load+=($!)
+        bash -c 'while :; do :; done' &
+        spinners+=($!)
     done
     : >"$builds"
     rm -f "$builds.failed"
     setsid bash -c 'while cmake --build "$1" -j "$(nproc)" --clean-first >"$2.log" 2>&1; do echo >>"$2"; done; : >"$2.failed"' \
         build-load "$scratch/build/ci" "$builds" &
-    load+=($!)
+    sessions+=($!)
 }
 # Runs without the build beside them would be counted as if under it.
 check_build_load() {
@@ -91,7 +99,7 @@ for preset in "${presets[@]}"; do
     for ((run = 1; run <= runs; run++)); do
         log="$logs/$preset-$run.log"
         check_build_load
-        setsid ctest --preset "$preset" -L terminal >"$log" 2>&1 &
+        ctest --preset "$preset" -L terminal >"$log" 2>&1 &
         tests=$!
         status=0
         wait "$tests" || status=$?
