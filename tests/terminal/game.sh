@@ -3,7 +3,8 @@
 source "$(dirname "$0")/lib.sh"
 
 start_shell
-start_game
+# A seed whose prices let the day's stock make a long count.
+start_game --seed 5
 expect_eq "$(row 0)" "---------------------------------" "banner"
 expect_colored_screen_has $'\e[95m\e[40m---------------------------------'
 
@@ -29,20 +30,29 @@ wait_for " |                  1"
 expect_colored_screen_has $'\e[96m1'
 keys Enter
 wait_for "How many lemons would you like to buy?"
-type_line "2"
+type_line "40"
 wait_for "How many litres of water would you like?"
-type_line "1"
+type_line "20"
 wait_for "Please enter the price"
 wait_for_cursor "45,4"
 type_line "1"
 
-# Keys pressed during the count do not answer the pause that follows it.
-wait_for "Sales for the day are:"
+# Keys pressed during the count do not answer the pause that follows it. They are sent
+# early in the count, which takes a second a glass, 70 of them: a count of a few glasses
+# may be over, under load, before the keys are sent, and then they do answer the pause.
+early_in_the_count() {
+    local count
+    count=$(row 12 | awk '{ print $NF }')
+    [[ "$count" =~ ^[0-9]+$ ]] && ((count < 20)) && screen_shows "Sales for the day are:"
+}
+poll_until "the count never began" 30 early_in_the_count
 keys -l "xyz"
 keys Enter
 wait_for "Press any key to continue . . ." 15
 expect_eq "$(cursor)" "32,16" "cursor after the pause prompt"
-sleep 0.5
+# Waiting again, with every key read: at the same pause, had none of them answered it.
+game_waits() { grep -q '^poll_schedule_timeout' "/proc/$(game_pid)/wchan" 2>/dev/null; }
+poll_until "the game never waited at the pause" 10 game_waits
 expect_screen_has "Press any key to continue . . ."
 expect_screen_has "Your total income for the day: \$"
 

@@ -66,6 +66,18 @@ game_reads_a_number() {
 }
 wait_until_game_reads() { poll_until "the game never waited for a number" "${1:-10}" game_reads_a_number; }
 
+# Every game in this test's window is stopped (state T), after Ctrl-Z. The shell's word
+# "Stopped" is not enough: under `sh -c` it is the sh that the shell saw stop, at once,
+# while the game may still be giving the terminal back before it stops itself.
+game_stopped() {
+    local pids pid
+    pids=$(game_pid) || return 1
+    for pid in $pids; do
+        [[ "$(ps -o stat= -p "$pid")" == T* ]] || return 1
+    done
+}
+wait_until_game_stopped() { poll_until "the game never stopped" "${1:-10}" game_stopped; }
+
 fail() {
     echo "FAIL: $*" >&2
     echo "---- screen ----" >&2

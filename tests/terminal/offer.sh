@@ -75,8 +75,10 @@ resize 80 25
 poll_until "the offer never came" 10 offer_whole_again
 expect_offer_whole "after starting too small"
 
-# Ctrl-Z, and fg: the offer asked again below what the shell said, and y taken.
+# Ctrl-Z, and fg once the game itself is stopped (the shell says so when the sh around it
+# stops): the offer asked again below what the shell said, and y taken.
 keys C-z
+wait_until_game_stopped
 wait_for "Stopped"
 type_line "fg"
 poll_until "the offer was not asked again after fg" 10 sh -c "[ \$(tmux -L $SOCKET capture-pane -p | grep -c 'Continue it? (y/n)') = 2 ]"

@@ -57,13 +57,11 @@ screen | grep -q '^EXIT=0$' || fail "q: not ended well"
 
 # Ctrl-Z stops a replay at once, with the terminal given back; fg paints it again and
 # it goes on to the verdict.
-stopped() { ps -o stat= -p "$1" | grep -q '^T'; }
 type_line "clear; XDG_STATE_HOME=$SHARED_STATE $GAME --replay; echo EXIT=\$?"
 wait_for "How many days would you like"
-pid=$(game_pid)
 keys C-z
+wait_until_game_stopped 5
 wait_for "Stopped" 5
-stopped "$pid" || fail "Ctrl-Z: the replay is not stopped"
 screen_shows "Your goal was" && fail "Ctrl-Z did not stop the replay at once"
 expect_eq "$(cursor_visible)" 1 "Ctrl-Z: the cursor given back"
 type_line "stty -a > $WORK/modes; echo CHECKED"

@@ -14,10 +14,12 @@ start_job_shell() {
     wait_for "Welcome to the Fizzwhistleton"
 }
 
-# Stops the game and checks the terminal while it is stopped.
+# Stops the game and checks the terminal while it is stopped: what the game gave back is
+# looked at once the game itself is stopped, not once the shell has said so.
 stop_game() {
     local where=$1
     keys C-z
+    wait_until_game_stopped || return 0
     wait_for "Stopped" || return 0
     expect_default_colors_at "Stopped" "$where, stopped"
     expect_eq "$(cursor_visible)" 1 "$where, stopped: cursor visible"
