@@ -130,6 +130,12 @@ expect_colored_screen_has() { colored_screen | grep -qF -- "$1" || fail "colours
 GAMES=0
 launch_game() {
     GAMES=$((GAMES + 1))
+    # The window is emptied first, so that text waited for after this is the new game's,
+    # never what an earlier game left there: keys sent on such a stale sight reach the
+    # terminal before the game has taken it over, and a Ctrl-D typed then is no key the
+    # game ever reads.
+    tm send-keys -R
+    tm clear-history
     local state=${SHARED_STATE:-$WORK/state-$GAMES} run="${GAME_PREFIX:-} $GAME $*"
     [ -n "${GAME_FILE_LIMIT:-}" ] && run="(ulimit -f $GAME_FILE_LIMIT; exec $run)"
     type_line "stty -g > $WORK/before; clear; XDG_STATE_HOME=$state sh -c 'trap true INT TERM HUP QUIT; $run; echo EXIT=\$?; stty -g > $WORK/after; echo GAME-OVER'"
