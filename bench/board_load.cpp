@@ -48,6 +48,7 @@ void onClients(int port, int clients, int count, Work work) {
         threads.emplace_back([&] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);  // as browsers and curl do
             client.set_read_timeout(30, 0);
             for (int i; (i = next++) < count;) {
                 if (!work(client, i)) break;
@@ -114,6 +115,7 @@ int bench(int port, int clients, const std::vector<std::string>& files, int days
         readerThreads.emplace_back([&, r] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             httplib::Headers json{{"Accept", "application/json"}};
             for (int i = 0; posting && i < 100000; ++i) {
                 const auto began = Clock::now();

@@ -270,6 +270,9 @@ struct Server::State {
             setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
             listening = socket;
         });
+        // An answer goes out in more than one write: with Nagle's wait, the last of them
+        // would wait for the client's delayed acknowledgement.
+        http.set_tcp_nodelay(true);
         http.set_read_timeout(options.timeoutSeconds, 0);
         http.set_write_timeout(options.timeoutSeconds, 0);
         http.set_keep_alive_timeout(options.timeoutSeconds);

@@ -73,15 +73,18 @@ public:
     explicit Output(std::ostream& text) : text_(text) {}
     template <typename Text>
     Output& operator<<(const Text& text) {
-        text_ << text;
+        if (!discarding_) text_ << text;
         return *this;
     }
+    // For a host that shows nothing: text is dropped before it is formatted.
+    void discard(bool discarding) { discarding_ = discarding; }
     Output& operator<<(CursorMove move);
     Output& operator<<(ColorChange change);
     Output& operator<<(Question question);
 
 private:
     std::ostream& text_;
+    bool discarding_ = false;
 };
 Output& out();
 void flushOutput();

@@ -56,21 +56,23 @@ struct ConsoleState {
     std::string unreadInput;
     bool inputEnded = false;
     // What the terminal shows. Until the game first clears the screen only the column of
-    // the cursor is known, not its row: the screen is not yet anchored.
-    ScreenModel screen;
+    // the cursor is known, not its row: the screen is not yet anchored. Sized by setHost.
+    ScreenModel screen{1, 1};
     bool anchored = false;
     // The colours the terminal has now (terminal sequences only).
     int appliedAttribute = unknownAttribute;
     bool colorsWanted = true;
     TerminalMode mode = TerminalMode::quiet;
     Presentation presentation = Presentation::drawing;
+    // The host shows nothing: no screen is kept, and the game stays unseen.
+    bool showsNothing = false;
     // Screens written so far to output that is not a terminal.
     int screensTranscribed = 0;
     LinesState lines;
     // A game played again from its record (playUnseen): how it will be shown once it has
     // caught up, and meanwhile what the terminal really shows.
     Presentation shownPresentation = Presentation::drawing;
-    ScreenModel shownScreen;
+    ScreenModel shownScreen{1, 1};
     bool shownAnchored = false;
     // The smallest terminal the game's screens fit, as the game gave it.
     TerminalSize smallestTerminal;

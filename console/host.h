@@ -94,6 +94,10 @@ public:
     // Whether the game is started again with the same command line each time (a page
     // reloaded keeps its address): a game of the seed asked for is then one to continue.
     virtual bool restartsWithSameArguments() const { return false; }
+    // Nobody will ever look at what the game shows, not even at a model of the screen: a
+    // game played again only for its figures. The console then keeps no screen, and
+    // text written is not even formatted.
+    virtual bool showsNothing() const { return false; }
 
     virtual std::time_t now() = 0;
 

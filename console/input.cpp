@@ -175,6 +175,7 @@ TypedAnswer<std::int32_t> readTypedInteger(int endColumn) { return readNumber(in
 TypedAnswer<double> readTypedDecimal(int endColumn) { return readNumber(decimalAnswer, endColumn); }
 
 void showAnswer(std::string_view typed, int endColumn, const std::function<void()>& afterEachKey) {
+    if (console().showsNothing) return;
     AnswerOnScreen answer(endColumn);
     for (const char key : typed) {
         showLine(answer, Line{std::string(1, key)});

@@ -77,12 +77,17 @@ void setHost(Host& newHost) {
     const auto presentation = detail::presentationFor(newHost);
     // Only a terminal that is drawn on has its own size; everything else writes text
     // from a screen of the size the game is made for.
-    const TerminalSize screenSize = presentation == detail::Presentation::drawing && size ? *size : transcriptSize;
+    TerminalSize screenSize = presentation == detail::Presentation::drawing && size ? *size : transcriptSize;
+    // A screen nobody sees is never written on: one cell holds the cursor.
+    if (newHost.showsNothing()) screenSize = {1, 1};
     state = detail::ConsoleState{};
     state.host = &newHost;
     state.presentation = presentation;
     state.lines.answerFollowsQuestion = newHost.outputIsTerminal() || !newHost.inputIsTerminal();
     state.screen = ScreenModel(screenSize.columns, screenSize.rows);
+    state.showsNothing = newHost.showsNothing();
+    if (state.showsNothing) state.presentation = detail::Presentation::unseen;
+    output.discard(state.showsNothing);
     textStream.clear();
     foregroundColor = 0;
     backgroundColor = 0;
@@ -143,7 +148,7 @@ void clearScreen() {
         case detail::Presentation::lines: detail::startBlock(state); break;
         case detail::Presentation::unseen: break;
     }
-    state.screen.clear();
+    if (!state.showsNothing) state.screen.clear();
     state.anchored = true;
 }
 
@@ -190,7 +195,9 @@ void finishOutput() {
     flushOutput();
 }
 
+// A host that shows nothing is unseen from the start to the end.
 void playUnseen() {
+    if (state.showsNothing) return;
     state.shownPresentation = state.presentation;
     state.presentation = detail::Presentation::unseen;
     state.shownScreen = state.screen;
@@ -200,13 +207,13 @@ void playUnseen() {
 }
 
 void showScreenAgain() {
-    if (state.presentation != detail::Presentation::unseen) return;
+    if (state.presentation != detail::Presentation::unseen || state.showsNothing) return;
     state.presentation = state.shownPresentation;
     if (detail::drawing()) detail::appendControl(detail::repaintFrame());
 }
 
 void forgetUnseen() {
-    if (state.presentation != detail::Presentation::unseen) return;
+    if (state.presentation != detail::Presentation::unseen || state.showsNothing) return;
     state.presentation = state.shownPresentation;
     state.screen = state.shownScreen;
     state.anchored = state.shownAnchored;

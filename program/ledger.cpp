@@ -20,6 +20,7 @@ class RecordPlayer final : public SilentHost {
 public:
     Generator* scripted = nullptr;
     Generator* scriptedChance() override { return scripted; }
+    bool showsNothing() const override { return true; }
 };
 
 class DayKeeper final : public GameObserver {
