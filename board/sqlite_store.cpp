@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "board/store.h"
@@ -56,10 +57,44 @@ constexpr const char* bestOfEachName =
     "  FROM games WHERE board = ?1) "
     "WHERE nth = 1 ORDER BY days, final DESC, id";
 
+// A connection and the statements it has prepared: each is compiled once and kept,
+// not parsed again at every request.
+class Connection {
+public:
+    explicit Connection(sqlite3* db) : db_(db) {}
+    ~Connection() {
+        for (const auto& [sql, statement] : prepared_) sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* db() const { return db_; }
+    sqlite3_stmt* prepared(const char* sql) {
+        auto& statement = prepared_[sql];
+        if (!statement) {
+            const int status = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            if (status != SQLITE_OK) {
+                prepared_.erase(sql);
+                throw Unavailable(std::string("SQLite: ") + sqlite3_errstr(status) + ": " + sqlite3_errmsg(db_));
+            }
+        }
+        return statement;
+    }
+
+private:
+    sqlite3* db_;
+    std::unordered_map<const char*, sqlite3_stmt*> prepared_;
+};
+
+// One use of a prepared statement: bound, stepped, and left ready for the next.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) { check(sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr)); }
-    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(Connection& connection, const char* sql) : db_(connection.db()), statement_(connection.prepared(sql)) {}
+    ~Statement() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -99,7 +134,7 @@ public:
 
 private:
     sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
+    sqlite3_stmt* statement_;
 };
 
 void execute(sqlite3* db, const char* sql) {
@@ -145,20 +180,11 @@ sqlite3* open(const std::string& path, int flags) {
 class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& path) : db_(open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
-        try {
-            // A post is answered only once its commit is on the disk: the write-ahead log is
-            // synced at every commit.
-            execute(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
-            migrate();
-            reader_ = open(path, SQLITE_OPEN_READONLY);
-        } catch (...) {
-            sqlite3_close(db_);
-            throw;
-        }
-    }
-    ~SqliteStore() override {
-        sqlite3_close(reader_);
-        sqlite3_close(db_);
+        // A post is answered only once its commit is on the disk: the write-ahead log is
+        // synced at every commit.
+        execute(db_.db(), "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
+        migrate();
+        reader_ = std::make_unique<Connection>(open(path, SQLITE_OPEN_READONLY));
     }
 
     // Posts that arrive while a commit waits for the disk are committed together in the
@@ -167,7 +193,7 @@ public:
         Pending mine{name, game, file};
         std::unique_lock lock(queueMutex_);
         queue_.push_back(&mine);
-        queueChanged_.wait(lock, [&] { return mine.done || !committing_; });
+        mine.wake.wait(lock, [&] { return mine.done || !committing_; });
         if (!mine.done) {
             committing_ = true;
             std::vector<Pending*> batch;
@@ -175,9 +201,14 @@ public:
             lock.unlock();
             commit(batch);
             lock.lock();
-            for (Pending* pending : batch) pending->done = true;
             committing_ = false;
-            queueChanged_.notify_all();
+            // Each post of the batch is woken, and the first of those that came meanwhile,
+            // to commit the next; the others sleep on.
+            for (Pending* pending : batch) {
+                pending->done = true;
+                if (pending != &mine) pending->wake.notify_one();
+            }
+            if (!queue_.empty()) queue_.front()->wake.notify_one();
         }
         if (mine.failure) std::rethrow_exception(mine.failure);
         return mine.posted;
@@ -185,7 +216,7 @@ public:
 
     std::optional<std::string> file(std::int64_t id) override {
         const std::lock_guard lock(readMutex_);
-        Statement find(reader_, fileById);
+        Statement find(*reader_, fileById);
         find.bind(1, id);
         if (!find.step()) return std::nullopt;
         return find.text(0);
@@ -193,7 +224,7 @@ public:
 
     std::vector<BoardTable> board(const BoardKey& key, std::size_t rowsPerTable) override {
         const std::lock_guard lock(readMutex_);
-        Statement rows(reader_, bestOfEachName);
+        Statement rows(*reader_, bestOfEachName);
         rows.bind(1, key.text());
         std::vector<BoardTable> tables;
         while (rows.step()) {
@@ -212,13 +243,13 @@ public:
         Statement erase(db_, deleteById);
         erase.bind(1, id);
         erase.step();
-        return sqlite3_changes(db_) > 0;
+        return sqlite3_changes(db_.db()) > 0;
     }
 
     bool healthy() override {
         try {
             const std::lock_guard lock(readMutex_);
-            Statement(reader_, readVersion).step();
+            Statement(*reader_, readVersion).step();
             return true;
         } catch (const Unavailable&) {
             return false;
@@ -233,13 +264,14 @@ private:
         Posted posted{};
         std::exception_ptr failure{};
         bool done = false;
+        std::condition_variable wake{};
     };
 
     // The posts in one transaction; each learns its answer, or every one the failure.
     void commit(const std::vector<Pending*>& batch) {
         try {
             const std::lock_guard lock(mutex_);
-            Transaction transaction(db_);
+            Transaction transaction(db_.db());
             for (Pending* each : batch) add(*each);
             transaction.commit();
         } catch (...) {
@@ -268,7 +300,7 @@ private:
             else insert.bindNull(5);
             insert.bind(6, game.days).bind(7, game.goal).bind(8, game.finalCash).bind(9, game.won ? 1 : 0).bindBlob(10, pending.file);
             insert.step();
-            posted.id = sqlite3_last_insert_rowid(db_);
+            posted.id = sqlite3_last_insert_rowid(db_.db());
             posted.created = true;
         }
         Statement ahead(db_, namesAhead);
@@ -278,24 +310,23 @@ private:
     }
 
     void migrate() {
-        Transaction transaction(db_);
-        execute(db_, versionTable);
+        Transaction transaction(db_.db());
+        execute(db_.db(), versionTable);
         Statement version(db_, readVersion);
         version.step();
         if (version.integer(0) > schemaVersion) throw Unavailable("SQLite: the database is of a newer board");
         for (auto at = version.integer(0); at < schemaVersion; ++at) {
-            execute(db_, migrations[at]);
+            execute(db_.db(), migrations[at]);
             Statement(db_, recordVersion).bind(1, at + 1).step();
         }
         transaction.commit();
     }
 
-    sqlite3* db_;
-    sqlite3* reader_ = nullptr;
+    Connection db_;
+    std::unique_ptr<Connection> reader_;
     std::mutex mutex_;
     std::mutex readMutex_;
     std::mutex queueMutex_;
-    std::condition_variable queueChanged_;
     std::vector<Pending*> queue_;
     bool committing_ = false;
 };
