@@ -159,10 +159,12 @@ std::int64_t bigint(const Result& result, int row, int column) {
 Parameter text(std::string value) { return {std::move(value), false}; }
 Parameter text(std::int64_t value) { return {std::to_string(value), false}; }
 
-class PostgresStore final : public Store {
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    std::vector<std::unique_ptr<Connection>> idle_;
+// Connections kept open, each lent to one request at a time.
+class Pool {
+public:
+    Pool(const std::string& address, std::size_t connections) {
+        for (std::size_t i = 0; i < connections; ++i) idle_.push_back(std::make_unique<Connection>(address));
+    }
 
     // Runs `work` on a connection of the pool, waiting for one to be free; whatever it
     // left open is rolled back when it fails.
@@ -176,28 +178,40 @@ class PostgresStore final : public Store {
             idle_.pop_back();
         }
         struct GiveBack {
-            PostgresStore& store;
+            Pool& pool;
             std::unique_ptr<Connection>& connection;
             ~GiveBack() {
                 connection->rollback();
                 {
-                    const std::lock_guard lock(store.mutex_);
-                    store.idle_.push_back(std::move(connection));
+                    const std::lock_guard lock(pool.mutex_);
+                    pool.idle_.push_back(std::move(connection));
                 }
-                store.freed_.notify_one();
+                pool.freed_.notify_one();
             }
         } giveBack{*this, connection};
         return work(*connection);
     }
 
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+};
+
+// Posts and reads draw on pools of their own, so that a board is read at once while
+// every writing connection waits for a commit.
+class PostgresStore final : public Store {
+    Pool writers_;
+    Pool readers_;
+
 public:
-    explicit PostgresStore(const std::string& address, std::size_t connections) {
-        for (std::size_t i = 0; i < connections; ++i) idle_.push_back(std::make_unique<Connection>(address));
-        with([](Connection& connection) { migrate(connection); });
+    PostgresStore(const std::string& address, std::size_t writers, std::size_t readers)
+        : writers_(address, writers), readers_(address, readers) {
+        writers_.with([](Connection& db) { migrate(db); });
     }
 
     Posted post(const std::string& name, const VerifiedGame& game, const std::string& file) override {
-        return with([&](Connection& db) {
+        return writers_.with([&](Connection& db) {
             const BoardKey key = boardOf(game);
             Posted posted;
             posted.game = game;
@@ -224,7 +238,7 @@ public:
     }
 
     std::optional<std::string> file(std::int64_t id) override {
-        return with([&](Connection& db) -> std::optional<std::string> {
+        return readers_.with([&](Connection& db) -> std::optional<std::string> {
             const Result found = db.run(fileById, {text(id)});
             if (found.rows() == 0) return std::nullopt;
             return found.text(0, 0);
@@ -232,7 +246,7 @@ public:
     }
 
     std::vector<BoardTable> board(const BoardKey& key, std::size_t rowsPerTable) override {
-        return with([&](Connection& db) {
+        return readers_.with([&](Connection& db) {
             const Result rows = db.run(bestOfEachName, {text(key.text())});
             std::vector<BoardTable> tables;
             for (int row = 0; row < rows.rows(); ++row) {
@@ -249,7 +263,7 @@ public:
     }
 
     bool remove(std::int64_t id) override {
-        return with([&](Connection& db) {
+        return writers_.with([&](Connection& db) {
             const Result erased = db.run((std::string(deleteById) + " RETURNING id").c_str(), {text(id)});
             return erased.rows() > 0;
         });
@@ -257,7 +271,7 @@ public:
 
     bool healthy() override {
         try {
-            return with([](Connection& db) { return db.run("SELECT 1").rows() == 1; });
+            return readers_.with([](Connection& db) { return db.run("SELECT 1").rows() == 1; });
         } catch (const Unavailable&) {
             return false;
         }
@@ -281,6 +295,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> openPostgresStore(const std::string& address) { return std::make_unique<PostgresStore>(address, 8); }
+std::unique_ptr<Store> openPostgresStore(const std::string& address) { return std::make_unique<PostgresStore>(address, 8, 4); }
 
 }  // namespace fizz::board
