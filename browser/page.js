@@ -339,6 +339,10 @@
     print: (text) => write(encoder.encode(text + "\n")),
     printErr: complaint,
     preRun: [() => {
+      // The game's files load and compile while the terminal opens; the game starts once
+      // both are ready.
+      Module.addRunDependency("terminal");
+      terminalReady.then(() => Module.removeRunDependency("terminal"));
       Module.addRunDependency("storage");
       page.storage.open().then(fetchOpened).then(() => {
         sayWhereKept();
@@ -351,9 +355,8 @@
       if (!page.finished) page.ended();
     },
   };
-  terminalReady.then(() => {
-    const game = document.createElement("script");
-    game.src = "fizzwhistleton.js";
-    document.body.append(game);
-  });
+  page.storage.read();
+  const game = document.createElement("script");
+  game.src = "fizzwhistleton.js";
+  document.body.append(game);
 })();

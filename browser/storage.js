@@ -44,22 +44,35 @@ function makeStorage(fileSystem, onRefused) {
     fileSystem().writeFile(path, bytes);
   }
 
+  // Every kept file, [paths, contents], read once.
+  let reading = null;
+  async function readAll() {
+    database = await new Promise((resolve, reject) => {
+      const opening = indexedDB.open("fizzwhistleton", 1);
+      opening.onupgradeneeded = () => opening.result.createObjectStore(storeName);
+      opening.onsuccess = () => resolve(opening.result);
+      opening.onerror = () => reject(opening.error);
+      opening.onblocked = () => reject(new Error("blocked"));
+    });
+    const files = await transaction("readonly", (store) =>
+      Promise.all([request(store.getAllKeys()), request(store.getAll())]));
+    return files;
+  }
+
   return {
     get refused() { return refused; },
+
+    // Starts reading the kept files, while the game itself is still loading.
+    read() {
+      if (!reading) reading = readAll();
+      reading.catch(() => {});
+    },
 
     // Opens the store and copies every kept file into the module's file system.
     async open() {
       try {
-        database = await new Promise((resolve, reject) => {
-          const opening = indexedDB.open("fizzwhistleton", 1);
-          opening.onupgradeneeded = () => opening.result.createObjectStore(storeName);
-          opening.onsuccess = () => resolve(opening.result);
-          opening.onerror = () => reject(opening.error);
-          opening.onblocked = () => reject(new Error("blocked"));
-        });
-        const files = await transaction("readonly", (store) =>
-          Promise.all([request(store.getAllKeys()), request(store.getAll())]));
-        const [paths, contents] = await files;
+        this.read();
+        const [paths, contents] = await reading;
         paths.forEach((path, i) => putInMemory(path, contents[i]));
       } catch (reason) {
         refuse(reason);
