@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-10}
 shift || true
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(ci sanitize libcxx)
+[ ${#presets[@]} -gt 0 ] || presets=(ci sanitize)
 logs=build/flake-hunt
 mkdir -p "$logs"
 

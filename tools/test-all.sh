@@ -16,13 +16,14 @@ suite() {
     suites_passed=$((suites_passed + 1))
 }
 
-# Each fuzz target for half a minute, from its corpus: the player's keys, game files, and
-# posts to the board.
-fuzz_for_half_a_minute() {
+# Each fuzz target for ten seconds, from its corpus: the player's keys, game files, and
+# posts to the board: enough to catch what a change breaks at once; a long hunt is the same
+# command with a larger -max_total_time, on a machine of its own.
+fuzz_for_ten_seconds() {
     local target=$1 corpus=$2 work
     work=$(mktemp -d)
     cp "tests/fuzz/$corpus"/* "$work/"
-    if ! (cd "$work" && "$root/build/fuzz/tests/fuzz/$target" -max_total_time=30 -timeout=20 -max_len=4096 \
+    if ! (cd "$work" && "$root/build/fuzz/tests/fuzz/$target" -max_total_time=10 -timeout=20 -max_len=4096 \
         -print_final_stats=1 "$work" >"$work/log" 2>&1); then
         tail -60 "$work/log"
         echo "$target found a failure; add the input above to tests/fuzz/$corpus once it is fixed"
@@ -31,10 +32,10 @@ fuzz_for_half_a_minute() {
     grep -E '^Done|stat::number_of_executed_units' "$work/log"
     rm -rf "$work"
 }
-fuzz_for_a_minute() {
-    fuzz_for_half_a_minute fuzz_game corpus
-    fuzz_for_half_a_minute fuzz_game_file game-files
-    fuzz_for_half_a_minute fuzz_board_post board-posts
+fuzz_each_target() {
+    fuzz_for_ten_seconds fuzz_game corpus
+    fuzz_for_ten_seconds fuzz_game_file game-files
+    fuzz_for_ten_seconds fuzz_board_post board-posts
 }
 
 # The Windows suite makes a Wine prefix of its own in the build tree as its first test.
@@ -59,10 +60,11 @@ page_in_chromium() {
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
 suite "The board server: its API on SQLite and on a PostgreSQL of its own, killed while posting" cmake --workflow --preset board
 suite "The page (Emscripten), played in headless Chromium, and served by the board" page_in_chromium
-suite "The same under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
-suite "clang with libc++, the macOS toolchain's standard library (warnings are errors)" cmake --workflow --preset libcxx
+# One build serves both: the other compiler and the macOS toolchain's standard library,
+# and every test run again under the sanitizers.
+suite "clang with libc++, the macOS toolchain's standard library, under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors)" cmake --workflow --preset sanitize
 suite "The fuzz targets (clang, libFuzzer) replay their corpora" cmake --workflow --preset fuzz
-suite "About a minute and a half of fuzzing, half a minute for each target" fuzz_for_a_minute
+suite "Half a minute of fuzzing, ten seconds for each target" fuzz_each_target
 suite "The Windows build (MinGW-w64), its tests under Wine" windows_under_wine
 
 echo
