@@ -1,8 +1,9 @@
 // What the page costs: the bytes of the game's own files gzipped (xterm.js apart), the
 // bytes a cold load moves (the server sends the build's gzip copies), the time from
-// opening the page to the welcome in headless Chromium, and the tab's CPU share (its main
-// thread's busy time over the wall time) during a count of 8 glasses. Prints rows of
-// bench/run.sh's table.
+// opening the page to the welcome in headless Chromium (the first open, which also starts
+// the browser's own machinery, and the median of seven more, each with an empty cache),
+// and the tab's CPU share (its main thread's busy time over the wall time) during the
+// sales count. Prints rows of bench/run.sh's table.
 //   node bench/page.js build/web/page
 "use strict";
 
@@ -29,20 +30,38 @@ const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(folder, name))
     const busySeconds = async () =>
       (await session.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "TaskDuration").value;
 
-    const opened = performance.now();
-    await tab.goto(server.address + "?seed=8");
-    await lib.screenHas(tab, "How many days would you like to run the stand for?");
-    const welcome = performance.now() - opened;
+    const welcomeAfter = async (page) => {
+      const opened = performance.now();
+      await page.goto(server.address + "?seed=8");
+      await lib.screenHas(page, "How many days would you like to run the stand for?");
+      return performance.now() - opened;
+    };
+    const firstWelcome = await welcomeAfter(tab);
     const movedToWelcome = moved;
+    // The page opened again in the running browser, each time with an empty cache and
+    // storage (a context of its own): the median of seven, as one open varies by half.
+    const opens = [];
+    await browser.newPage();  // the browser's own context stays open while others close
+    for (let i = 0; i < 7; ++i) {
+      const context = await browser.createBrowserContext();
+      opens.push(await welcomeAfter(await context.newPage()));
+      await context.close();
+    }
+    const welcome = opens.sort((a, b) => a - b)[3];
 
-    // Stock for 8 glasses exactly, sold at a cent each: the count runs 0 to 8.
-    for (const answer of ["1\r", "20\r", "1\r", "4\r", "2\r"]) await lib.answer(tab, answer);
+    // Stock for 24 glasses, sold at a cent each: the count runs for a dozen seconds or more,
+    // so that its steps, not its first and last frames, make the share.
+    for (const answer of ["1\r", "20\r", "1\r", "12\r", "6\r"]) await lib.answer(tab, answer);
+    await lib.type(tab, "1\r");
+    // The count alone, from its first step to the income: not the key typed before it, nor
+    // the drawing of the stand's screen. Looked for only when the page changes, so that
+    // the looking costs the tab next to nothing.
+    const shows = (text) => tab.waitForFunction((wanted) => document.querySelector("#terminal").textContent.includes(wanted),
+                                                { polling: "mutation", timeout: 60000 }, text);
+    await shows("Sales for the day are:");
     const busyBefore = await busySeconds();
     const countStart = performance.now();
-    await lib.type(tab, "1\r");
-    // Looked for only when the page changes, so that the looking costs the tab nothing.
-    await tab.waitForFunction(() => document.querySelector("#terminal").textContent.includes("Your total income"),
-                              { polling: "mutation", timeout: 60000 });
+    await shows("Your total income");
     const share = (await busySeconds() - busyBefore) / ((performance.now() - countStart) / 1000);
     const sold = (await lib.screenText(tab)).join("\n").match(/Sales for the day are:\s+(\d+)/)[1];
 
@@ -50,7 +69,8 @@ const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(folder, name))
     row("page: the game's .wasm and .js, gzipped", `${(own / 1024).toFixed(1)} KB`, "< 250 KB");
     row("page: xterm.js and its CSS, gzipped", `${((gzipped("xterm.js") + gzipped("xterm.css")) / 1024).toFixed(1)} KB`, "-");
     row("page: a cold load moves, to the welcome", `${(movedToWelcome / 1024).toFixed(1)} KB`, "-");
-    row("page: opening to the welcome", `${welcome.toFixed(0)} ms`, "< 500 ms");
+    row("page: opening to the welcome, first open", `${firstWelcome.toFixed(0)} ms`, "-");
+    row("page: opening to the welcome, median of 7", `${welcome.toFixed(0)} ms`, "< 500 ms");
     row(`page: tab's CPU share, count of ${sold} glasses`, `${(100 * share).toFixed(2)}%`, "< 1%");
   } finally {
     await browser.close();

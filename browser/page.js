@@ -147,7 +147,8 @@
     const box = element("terminal");
     box.hidden = false;
     term = new Terminal({ cols: columns, rows, convertEol: true, theme: fizzColors.theme,
-                          fontFamily: fizzSizing.fontFamily, fontSize: 15,
+                          fontFamily: fizzSizing.fontFamily,
+                          fontSize: fizzSizing.firstFont(element("stage"), box, columns, rows),
                           // A game's screens fit the terminal; a ledger or a table may not.
                           scrollback: showsTable ? 1000 : 0 });
     term.open(box);

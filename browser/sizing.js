@@ -26,11 +26,22 @@ const fizzSizing = (function () {
     return { width: stage.clientWidth - across, height: stage.clientHeight - down };
   }
 
+  // The font that lets a screen of `columns` and `rows` fill the stage, as the font's
+  // own measures estimate it: close to the size fitting settles on, so that the terminal
+  // is made at that size, not drawn once more at another.
+  function estimatedFont(stage, frame, columns, rows) {
+    const { width, height } = room(stage, frame);
+    return Math.min(width / (columns * columnWidthPerPixel()), height / (rows * lineHeight));
+  }
+
   // Whether a screen of `columns` and `rows` can be read at all in the stage.
   function drawnGameFits(stage, frame, columns, rows) {
-    const { width, height } = room(stage, frame);
-    const font = Math.min(width / (columns * columnWidthPerPixel()), height / (rows * lineHeight));
-    return font >= smallest;
+    return estimatedFont(stage, frame, columns, rows) >= smallest;
+  }
+
+  // The font a terminal is made with, before it is fitted.
+  function firstFont(stage, frame, columns, rows) {
+    return Math.max(smallest, Math.min(largest, Math.floor(estimatedFont(stage, frame, columns, rows))));
   }
 
   // Keeps the terminal's font fitted to the stage from now on.
@@ -61,5 +72,5 @@ const fizzSizing = (function () {
     return fit;
   }
 
-  return { fontFamily, drawnGameFits, fitTerminal };
+  return { fontFamily, drawnGameFits, firstFont, fitTerminal };
 })();
