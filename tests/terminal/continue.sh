@@ -181,8 +181,7 @@ wait_until_kept 2
 stop_game kill
 launch_game
 wait_for "Continue it? (y/n)"
-keys x
-sleep 0.5
+keys_taken x
 screen_shows "Welcome" && fail "a key other than y, n or Enter answered the question"
 keys n
 wait_for "Welcome to the Fizzwhistleton"

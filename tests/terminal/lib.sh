@@ -66,6 +66,18 @@ game_reads_a_number() {
 }
 wait_until_game_reads() { poll_until "the game never waited for a number" "${1:-10}" game_reads_a_number; }
 
+# The read calls the game has made so far: a key it takes is one more.
+read_calls() { awk '/^syscr:/ { print $2 }' "/proc/$(game_pid)/io"; }
+read_since() { (($(read_calls) > $1)) && game_reads_a_number; }
+# Sends keys and waits until the game has read them and waits for more: whatever the keys
+# were to do, they have done by then.
+keys_taken() {
+    local before
+    before=$(read_calls)
+    keys "$@"
+    poll_until "the game never read $*" 10 read_since "$before"
+}
+
 # Every game in this test's window is stopped (state T), after Ctrl-Z. The shell's word
 # "Stopped" is not enough: under `sh -c` it is the sh that the shell saw stop, at once,
 # while the game may still be giving the terminal back before it stops itself.

@@ -13,12 +13,12 @@ for answer in 2 100; do wait_until_game_reads; type_line "$answer"; done
 for day in 1 2; do
     for answer in 0 8 4 10; do wait_until_game_reads; type_line "$answer"; done
     wait_for "Press any key to continue . . ." 60
-    sleep 0.3
+    wait_until_game_reads
     keys q
 done
 wait_for "Your goal was" 60
 verdict=$(row 0)
-sleep 0.3
+wait_until_game_reads
 keys q
 expect_game_ended 0 "the game played"
 expect_eq "$(wc -l < "$scores")" 1 "the game played keeps its score"
