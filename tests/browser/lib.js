@@ -5,6 +5,7 @@
 const http = require("node:http");
 const fs = require("node:fs");
 const path = require("node:path");
+const { execFileSync } = require("node:child_process");
 const puppeteer = require("puppeteer-core");
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
@@ -109,4 +110,25 @@ async function answer(page, keys) {
                    waitsBefore, `the game to take ${JSON.stringify(keys)}`);
 }
 
-module.exports = { serve, launch, waitInPage, idle, finished, screenText, screenCells, screenHas, type, answer };
+// The page's cells at each wait for a key: the first, then after each entry of `keys` is
+// typed and taken.
+async function playKeys(page, keys) {
+  const screens = [];
+  await idle(page);
+  screens.push(await screenCells(page));
+  for (const entry of keys) {
+    await answer(page, entry);
+    screens.push(await screenCells(page));
+  }
+  return screens;
+}
+
+// The cells the Linux build's screen model shows at the same waits, for a seed and keys:
+// `program` is the ci build's model_screens.
+function modelScreens(program, seed, keys) {
+  const output = execFileSync(program, [String(seed), ...keys], { encoding: "utf8" });
+  return output.trim().split("\n").map((line) => JSON.parse(line));
+}
+
+module.exports = { serve, launch, waitInPage, idle, finished, screenText, screenCells, screenHas, type, answer, playKeys,
+                   modelScreens };

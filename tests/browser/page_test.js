@@ -37,23 +37,6 @@ async function freshTab(address, prepare) {
   return { context, tab };
 }
 
-// Types each entry and waits until the game has taken it; the screen at each wait.
-async function playKeys(tab, keys) {
-  const screens = [];
-  await lib.idle(tab);
-  screens.push(await lib.screenCells(tab));
-  for (const entry of keys) {
-    await lib.answer(tab, entry);
-    screens.push(await lib.screenCells(tab));
-  }
-  return screens;
-}
-
-function modelScreens(keys) {
-  const output = execFileSync(modelProgram, [String(seed), ...keys], { encoding: "utf8" });
-  return output.trim().split("\n").map((line) => JSON.parse(line));
-}
-
 // The first cell that differs, as words, or null.
 function difference(got, wanted) {
   for (let i = 0; i < wanted.length; ++i) {
@@ -77,11 +60,11 @@ const cases = [];
 
 cases.push(["a seeded game typed to its verdict shows, at every wait, the screen model's cells", async () => {
   const { context, tab } = await freshTab(`?seed=${seed}`);
-  typedScreens = await playKeys(tab, twoDays);
+  typedScreens = await lib.playKeys(tab, twoDays);
   assert.ok(await tab.evaluate(() => window.fizzPage.finished), "the game ended after its last key");
   // The tab's title has followed the days.
   assert.match(await tab.title(), /^Day 2 of 2, \$\d+(\.\d+)? · Fizzwhistleton$/);
-  const model = modelScreens(twoDays);
+  const model = lib.modelScreens(modelProgram, seed, twoDays);
   assert.strictEqual(typedScreens.length, model.length, "as many waits in the page as in the model");
   typedScreens.forEach((screen, i) => {
     assert.strictEqual(difference(screen, model[i]), null, `screen ${i}:\n${textOf(screen)}`);
@@ -124,7 +107,7 @@ cases.push(["a seeded game typed to its verdict shows, at every wait, the screen
 cases.push(["a day's answers pasted at once leave the screen they leave typed one by one", async () => {
   assert.ok(typedScreens, "needs the typed game");
   const { context, tab } = await freshTab(`?seed=${seed}`);
-  await playKeys(tab, twoDays.slice(0, 2));
+  await lib.playKeys(tab, twoDays.slice(0, 2));
   const waitsBefore = await tab.evaluate(() => window.fizzPage.keyWaits);
   await tab.evaluate((text) => window.term.paste(text), firstDay.join(""));
   // The game takes the whole paste at once, and waits next at the day's pause.
@@ -143,7 +126,7 @@ cases.push(["a game reloaded at a question, or in the count, continues on the sa
   ];
   for (const reload of cases) {
     const { context, tab } = await freshTab(`?seed=${seed}`);
-    await playKeys(tab, twoDays.slice(0, reload.typed - (reload.inCount ? 1 : 0)));
+    await lib.playKeys(tab, twoDays.slice(0, reload.typed - (reload.inCount ? 1 : 0)));
     if (reload.inCount) {
       await lib.type(tab, twoDays[reload.typed - 1]);
       await lib.screenHas(tab, "Sales for the day are:");
@@ -160,7 +143,7 @@ cases.push(["a game reloaded at a question, or in the count, continues on the sa
 
 cases.push(["a second tab is not offered the game the first is playing, and plays its own", async () => {
   const { context, tab } = await freshTab(`?seed=${seed}`);
-  await playKeys(tab, twoDays.slice(0, 3));
+  await lib.playKeys(tab, twoDays.slice(0, 3));
   const second = await context.newPage();
   await second.goto(server.address + `?seed=${seed}`);
   await lib.idle(second);
@@ -242,7 +225,7 @@ cases.push(["plain lines: a log of each line once, answered from a field that ha
 cases.push(["where the browser keeps nothing, the game plays and says so once", async () => {
   const { context, tab } = await freshTab(`?seed=${seed}`, (tab) =>
     tab.evaluateOnNewDocument(() => { Object.defineProperty(window, "indexedDB", { value: undefined }); }));
-  await playKeys(tab, twoDays);
+  await lib.playKeys(tab, twoDays);
   assert.ok(await tab.evaluate(() => window.fizzPage.finished), "the game reached its end");
   const notices = await tab.$$eval("#notice:not([hidden])", (all) => all.map((notice) => notice.textContent));
   assert.deepStrictEqual(notices, ["This browser keeps nothing for this page: the game is played, but not kept."]);
@@ -255,7 +238,7 @@ cases.push(["two games begun in the same second are both kept, and both offered"
   // Both tabs' clocks stand at the same second, so both games have one seed and one start.
   const { context, tab } = await freshTab("", (tab) =>
     tab.evaluateOnNewDocument(() => { Date.now = () => 1800000000500; }));
-  await playKeys(tab, ["2\r", "20\r"]);
+  await lib.playKeys(tab, ["2\r", "20\r"]);
   // A third tab that began the same game in the same second holds the next name, its file
   // not yet kept: the name is taken all the same.
   const holder = await context.newPage();
@@ -269,7 +252,7 @@ cases.push(["two games begun in the same second are both kept, and both offered"
   const second = await context.newPage();
   await second.evaluateOnNewDocument(() => { Date.now = () => 1800000000500; });
   await second.goto(server.address);
-  await playKeys(second, ["3\r", "20\r"]);
+  await lib.playKeys(second, ["3\r", "20\r"]);
   assert.doesNotMatch((await lib.screenText(second)).join("\n"), /not kept/);
   await tab.close();
   await second.close();
@@ -292,7 +275,7 @@ cases.push(["two games begun in the same second are both kept, and both offered"
 
 cases.push(["storage that fails in the middle of a game takes away what it kept of it, and says why", async () => {
   const { context, tab } = await freshTab(`?seed=${seed}`);
-  await playKeys(tab, twoDays.slice(0, 3));
+  await lib.playKeys(tab, twoDays.slice(0, 3));
   await tab.evaluate(() => {
     IDBObjectStore.prototype.put = () => { throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };
   });
@@ -480,7 +463,7 @@ cases.push(["game files travel: saved from the page under their names, opened to
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "fizz-page-files-"));
   t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
   const { context, tab } = await freshTab(`?seed=${seed}`);
-  await playKeys(tab, twoDays);
+  await lib.playKeys(tab, twoDays);
   const saved = await savedBy(tab, "#end-links a[download]");
   assert.match(saved.name, new RegExp(`^\\d{8}T\\d{6}Z-${seed}\\.game$`));
   assert.strictEqual(saved.text, await tab.evaluate((name) =>

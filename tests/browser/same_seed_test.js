@@ -8,7 +8,6 @@
 const test = require("node:test");
 const assert = require("node:assert");
 const path = require("node:path");
-const { execFileSync } = require("node:child_process");
 const lib = require("./lib.js");
 
 const root = path.resolve(__dirname, "../..");
@@ -37,15 +36,8 @@ test("a seed deals the same game in the page as on Linux", async (t) => {
         const context = await browser.createBrowserContext();
         const tab = await context.newPage();
         await tab.goto(`${server.address}?seed=${seed}`);
-        const screens = [];
-        await lib.idle(tab);
-        screens.push(await lib.screenCells(tab));
-        for (const entry of keys) {
-          await lib.answer(tab, entry);
-          screens.push(await lib.screenCells(tab));
-        }
-        const output = execFileSync(modelProgram, [String(seed), ...keys], { encoding: "utf8" });
-        const model = output.trim().split("\n").map((line) => JSON.parse(line));
+        const screens = await lib.playKeys(tab, keys);
+        const model = lib.modelScreens(modelProgram, seed, keys);
         assert.strictEqual(screens.length, model.length, "as many waits in the page as in the model");
         screens.forEach((screen, i) => {
           assert.strictEqual(rowsOf(screen), rowsOf(model[i]), `screen ${i} of seed ${seed}`);
