@@ -120,15 +120,19 @@ Line takeLine() {
 // A line that came whole from a file or from the terminal's own line editing: the
 // screen model learns of it, and when it came from a file the game shows it, as a
 // terminal shows what is typed (control characters as ^X), as far as the row allows.
-std::string showLine(AnswerOnScreen& answer, const Line& line) {
-    // Plain lines: the question is written before its answer, even one a file gave at once.
-    if (detail::plainLines()) detail::writeNews(console());
-    const std::string shown = ScreenModel::echoed(line.text);
+void putOnScreen(AnswerOnScreen& answer, std::string_view text) {
+    const std::string shown = ScreenModel::echoed(text);
     for (std::size_t at = 0; at < shown.size();) {
         const auto character = decodeKey(std::string_view(shown).substr(at), EditingKeys{}, true);
         if (character->key.kind == Key::Kind::character) answer.add(character->key.text);
         at += character->length;
     }
+}
+
+std::string showLine(AnswerOnScreen& answer, const Line& line) {
+    // Plain lines: the question is written before its answer, even one a file gave at once.
+    if (detail::plainLines()) detail::writeNews(console());
+    putOnScreen(answer, line.text);
     if (detail::plainLines()) detail::noteAnswer(console(), line.text);
     return line.whole ? line.text : std::string();
 }
@@ -175,12 +179,19 @@ TypedAnswer<std::int32_t> readTypedInteger(int endColumn) { return readNumber(in
 TypedAnswer<double> readTypedDecimal(int endColumn) { return readNumber(decimalAnswer, endColumn); }
 
 void showAnswer(std::string_view typed, int endColumn, const std::function<void()>& afterEachKey) {
-    if (console().showsNothing) return;
+    auto& state = console();
+    if (state.showsNothing) return;
+    // Plain lines: the question first, and the answer once it is whole, as no terminal
+    // echoed it: nobody typed it now.
+    const bool inLines = detail::plainLines();
+    if (inLines) detail::writeNews(state);
     AnswerOnScreen answer(endColumn);
     for (const char key : typed) {
-        showLine(answer, Line{std::string(1, key)});
+        putOnScreen(answer, std::string_view(&key, 1));
+        if (inLines) detail::noteAnswerKey(state);
         if (afterEachKey) afterEachKey();
     }
+    if (inLines) detail::showRecordedAnswer(state, typed);
     out() << '\n';
 }
 

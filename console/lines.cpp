@@ -162,6 +162,14 @@ void noteAnswer(ConsoleState& state, std::string_view line) {
     if (fromFile || state.lines.answerFollowsQuestion) state.lines.lineOpen = false;
 }
 
+void noteAnswerKey(ConsoleState& state) { state.lines.newsFrom = state.screen.charactersPut(); }
+
+void showRecordedAnswer(ConsoleState& state, std::string_view answer) {
+    state.unsentOutput += ScreenModel::echoed(answer) + '\n';
+    state.lines.lineOpen = false;
+    state.lines.newsFrom = state.screen.charactersPut();
+}
+
 void echoTyping(ConsoleState& state, std::string_view before, std::string_view now) {
     auto same = static_cast<std::size_t>(std::mismatch(before.begin(), before.end(), now.begin(), now.end()).first -
                                          before.begin());

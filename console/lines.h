@@ -39,6 +39,11 @@ void noteQuestion(ConsoleState& state, std::uint64_t firstCharacter, std::string
 // A whole line answering the question was put on the screen model: it is no news, and
 // it follows its question, echoed by the terminal or, from a file, written here.
 void noteAnswer(ConsoleState& state, std::string_view line);
+// A key of an answer from a game's record was put on the screen model: it is no news.
+void noteAnswerKey(ConsoleState& state);
+// That answer is whole: the game writes it, after its question where answers follow
+// questions, and ends its line.
+void showRecordedAnswer(ConsoleState& state, std::string_view answer);
 // An answer the game shows after its question as it is typed, when it was `before` and
 // is `now`: what was taken back is erased as a terminal's own line editing erases it
 // (back, blank, back, a cell at a time), what was added follows. It is no news.

@@ -287,6 +287,47 @@ TEST(WatchedGame, ShowsEveryAnswerKeyByKeyAndEveryCountStepAndEndsAtTheVerdict) 
     EXPECT_EQ(watching.keyWaits, 0);
 }
 
+// Watched in plain lines, each answer of the record follows its question whole, once, as
+// nobody types it and no terminal echoes it: on the question's line, or on a line of its
+// own where the player reads a file and the questions stand alone.
+TEST(WatchedGame, InPlainLinesShowsEachAnswerOnceAfterItsQuestion) {
+    struct Case {
+        const char* what;
+        bool inputTty, outputTty, plainText;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain lines on a terminal", true, true, true,
+         "How many days would you like to run the stand for? 2\n"
+         "How much would you like to earn in that time? $ 100\n"},
+        {"plain lines through pipes", false, false, true,
+         "How many days would you like to run the stand for? 2\n"
+         "How much would you like to earn in that time? $ 100\n"},
+        {"typed at a terminal, read in a file", true, false, false,
+         "How many days would you like to run the stand for?\n2\n"
+         "How much would you like to earn in that time? $\n100\n"},
+    };
+    Played whole{scriptedGame(typedLines, chance)};
+    playRecorded(whole, {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost watching = scriptedGame({}, chance);
+        watching.keysToPress = 0;
+        watching.inputTty = c.inputTty;
+        watching.outputTty = c.outputTty;
+        watching.plainText = c.plainText;
+        setHost(watching);
+        CountingWatcher watcher;
+        const GameResult result = playGame(GamePlan{seed, whole.recorder.entries, nullptr, &watcher});
+        EXPECT_TRUE(result.reachedVerdict);
+        EXPECT_NE(watching.terminal.find(c.expected), std::string::npos) << watching.terminal;
+        EXPECT_NE(watching.terminal.find("How many bags of sugar would you like?" + std::string(c.inputTty && !c.outputTty ? "\n" : " ") +
+                                         "999\n"),
+                  std::string::npos)
+            << watching.terminal;
+    }
+}
+
 TEST(WatchedGame, StopsWhenTheWatcherHasSeenEnough) {
     Played whole{scriptedGame(typedLines, chance)};
     playRecorded(whole, {});
