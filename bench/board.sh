@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The board's benchmark: the board on SQLite, then on a PostgreSQL of its own, each fed
-# new 30-day games by 32 clients (a quarter of them reading boards meanwhile), after
-# /health alone on the same server. Prints verified posts a second, /health a second, the
-# board reads' p50 and p99 while posts run, and what verifying costs a day of a game.
+# new 30-day games by 32 clients, after /health alone on the same server: half the games
+# with nothing else asked of it, half while a quarter of the clients read boards. Prints
+# verified posts a second, /health a second, the board reads' p50 and p99 while posts
+# run, and what verifying costs a day of a game.
 #   bash bench/board.sh [GAMES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-games=${1:-3000}
+games=${1:-6000}
 cmake --preset board >/dev/null
 cmake --build --preset board --target fizzwhistleton-board board_load >/dev/null
 board=$PWD/build/board/board/fizzwhistleton-board

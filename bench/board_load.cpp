@@ -5,8 +5,8 @@
 //       posts the games, and writes "seed id" to ACKED_FILE for each the board answered
 //       with success, as soon as it answers; stops at the first refused connection
 //   board_load bench PORT CLIENTS GAMES DAYS FIRST_SEED
-//       times verifying alone, /health, then posts the games while boards are read, and
-//       prints rates and latencies
+//       times verifying alone and /health, then posts half the games alone and half while
+//       boards are read, and prints rates and latencies
 //   board_load file SEED DAYS
 //       writes the file of one such game
 
@@ -104,11 +104,27 @@ int bench(int port, int clients, const std::vector<std::string>& files, int days
     onClients(port, clients, healthRequests, [](httplib::Client& client, int) { return static_cast<bool>(client.Get("/health")); });
     const double healthRate = healthRequests / std::chrono::duration<double>(Clock::now() - start).count();
 
-    // Posts on most clients while a few read boards; the reads' latencies are kept.
+    std::atomic<int> failures{0};
+    // Posts the files [first, last) on so many clients; the seconds they took.
+    const auto postFiles = [&](int postClients, std::size_t first, std::size_t last) {
+        const auto began = Clock::now();
+        onClients(port, postClients, static_cast<int>(last - first), [&](httplib::Client& client, int i) {
+            const auto answer = client.Post("/games?name=bench", files[first + static_cast<std::size_t>(i)], "text/plain");
+            if (!answer || answer->status != 201) ++failures;
+            return true;
+        });
+        return std::chrono::duration<double>(Clock::now() - began).count();
+    };
+
+    // Half the games posted by every client, nothing else asked of the server meanwhile.
+    const std::size_t half = files.size() / 2;
+    const double aloneSeconds = postFiles(clients, 0, half);
+
+    // The other half posted by most clients while a few read boards as fast as they are
+    // answered; the reads' latencies are kept.
     std::atomic<bool> posting{true};
     std::vector<double> readMillis;
     std::mutex readMutex;
-    std::atomic<int> failures{0};
     const int readers = std::max(1, clients / 4);
     std::vector<std::thread> readerThreads;
     for (int r = 0; r < readers; ++r) {
@@ -119,7 +135,7 @@ int bench(int port, int clients, const std::vector<std::string>& files, int days
             httplib::Headers json{{"Accept", "application/json"}};
             for (int i = 0; posting && i < 100000; ++i) {
                 const auto began = Clock::now();
-                const auto answer = client.Get(("/board?seed=" + std::to_string(firstSeed + static_cast<std::uint32_t>((i * 7 + r) % files.size()))).c_str(), json);
+                const auto answer = client.Get(("/board?seed=" + std::to_string(firstSeed + static_cast<std::uint32_t>((i * 7 + r) % half))).c_str(), json);
                 const double took = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
                 if (!answer || answer->status != 200) ++failures;
                 const std::lock_guard lock(readMutex);
@@ -127,20 +143,17 @@ int bench(int port, int clients, const std::vector<std::string>& files, int days
             }
         });
     }
-    start = Clock::now();
-    onClients(port, clients - readers, static_cast<int>(files.size()), [&](httplib::Client& client, int i) {
-        const auto answer = client.Post("/games?name=bench", files[static_cast<std::size_t>(i)], "text/plain");
-        if (!answer || answer->status != 201) ++failures;
-        return true;
-    });
-    const double postSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double mixedSeconds = postFiles(clients - readers, half, files.size());
     posting = false;
     for (auto& thread : readerThreads) thread.join();
 
-    std::printf("verified posts of new %d-day games: %.0f a second (%zu in %.2f s, %d clients)\n", days,
-                static_cast<double>(files.size()) / postSeconds, files.size(), postSeconds, clients - readers);
+    const double aloneRate = static_cast<double>(half) / aloneSeconds;
+    std::printf("verified posts of new %d-day games: %.0f a second (%zu in %.2f s, %d clients)\n", days, aloneRate, half,
+                aloneSeconds, clients);
     std::printf("/health alone: %.0f a second (%d clients); posts are %.2f of that\n", healthRate, clients,
-                static_cast<double>(files.size()) / postSeconds / healthRate);
+                aloneRate / healthRate);
+    std::printf("posts while boards are read: %.0f a second (%zu in %.2f s, %d clients)\n",
+                static_cast<double>(files.size() - half) / mixedSeconds, files.size() - half, mixedSeconds, clients - readers);
     std::printf("board reads while posts run (%d clients): %zu reads, p50 %.2f ms, p99 %.2f ms\n", readers, readMillis.size(),
                 percentile(readMillis, 0.50), percentile(readMillis, 0.99));
     std::printf("failed requests: %d\n", failures.load());
