@@ -117,9 +117,8 @@ Line takeLine() {
     }
 }
 
-// A line that came whole from a file or from the terminal's own line editing: the
-// screen model learns of it, and when it came from a file the game shows it, as a
-// terminal shows what is typed (control characters as ^X), as far as the row allows.
+// Text of an answer on the screen model as a terminal shows what is typed (control
+// characters as ^X), as far as the row allows.
 void putOnScreen(AnswerOnScreen& answer, std::string_view text) {
     const std::string shown = ScreenModel::echoed(text);
     for (std::size_t at = 0; at < shown.size();) {
@@ -129,6 +128,8 @@ void putOnScreen(AnswerOnScreen& answer, std::string_view text) {
     }
 }
 
+// A line that came whole from a file or from the terminal's own line editing: the
+// screen model learns of it, and when it came from a file the game shows it.
 std::string showLine(AnswerOnScreen& answer, const Line& line) {
     // Plain lines: the question is written before its answer, even one a file gave at once.
     if (detail::plainLines()) detail::writeNews(console());
