@@ -119,6 +119,8 @@
 
   let term = null;
   let lines = null;
+  // What the game wrote before the terminal was open, drawn once it is.
+  let unwritten = [];
   let terminalReady = Promise.resolve();
   if (plain) {
     element("plain").hidden = false;
@@ -140,7 +142,7 @@
       script.onload = resolve;
       script.onerror = reject;
       document.head.append(script);
-    }).then(openTerminal);
+    }).then(openTerminal).catch(() => say("The page could not load its terminal; reload it to play."));
   }
 
   function openTerminal() {
@@ -158,6 +160,8 @@
     fizzSizing.fitTerminal(term, element("stage"), box);
     term.focus();
     window.term = term;
+    for (const bytes of unwritten) drawn(bytes);
+    unwritten = null;
   }
 
   // The tab's title follows the day and the cash of the day's screen.
@@ -179,6 +183,11 @@
       return;
     }
     ++writesPending;
+    if (term) drawn(bytes);
+    else unwritten.push(bytes);
+  }
+
+  function drawn(bytes) {
     term.write(bytes, () => {
       --writesPending;
       titleFromScreen();
@@ -201,6 +210,7 @@
   }
 
   let announceEnd = null;
+  let announceSettled = null;
   let ending = false;
   const page = {
     // For tests: whether the game waits for a key with nothing left to read or draw, and how
@@ -210,6 +220,9 @@
     finished: false,
     // Resolves once the game is over and what it wrote is drawn.
     over: new Promise((resolve) => (announceEnd = resolve)),
+    // Resolves once the game first waits for the player, or is over: what can wait until
+    // the first screen is shown starts then.
+    settled: new Promise((resolve) => (announceSettled = resolve)),
     // The kept file of the game just played to its verdict, { name, bytes }, once over.
     finishedGame: null,
     showEndLinks,
@@ -233,6 +246,7 @@
           resolve(got);
         };
         if (untimed) {
+          announceSettled();
           ++page.keyWaits;
           waitingForKeys = true;
           noteIdle();
@@ -268,7 +282,7 @@
     ended() {
       if (ending) return;
       ending = true;
-      const written = new Promise((resolve) => (term ? term.write("", resolve) : resolve()));
+      const written = terminalReady.then(() => new Promise((resolve) => (term ? term.write("", resolve) : resolve())));
       written.then(() => {
         page.finished = true;
         const kept = fizzFiles.keptGames(Module.FS);
@@ -290,6 +304,7 @@
           if (lines) lines.mode(true);
         }
         announceEnd();
+        announceSettled();
       });
     },
   };
@@ -340,16 +355,18 @@
     print: (text) => write(encoder.encode(text + "\n")),
     printErr: complaint,
     preRun: [() => {
-      // The game's files load and compile while the terminal opens; the game starts once
-      // both are ready.
-      Module.addRunDependency("terminal");
-      terminalReady.then(() => Module.removeRunDependency("terminal"));
+      // The game starts once the kept files are in memory; it does not wait for the
+      // terminal, which draws what the game wrote as soon as it is open.
       Module.addRunDependency("storage");
-      page.storage.open().then(fetchOpened).then(() => {
-        sayWhereKept();
-        Module.removeRunDependency("storage");
-      });
+      page.storage.open().then(fetchOpened).then(() => Module.removeRunDependency("storage"));
     }],
+    // The game as preload.js compiled it, early.
+    instantiateWasm(imports, receiveInstance) {
+      fizzCompiledGame.then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((instance) => receiveInstance(instance),
+              () => say("The game could not be loaded; reload the page to play."));
+      return {};
+    },
     onAbort: () => say("The game has stopped on an error; reload the page to continue it."),
     // A table or a complaint ends the program without a terminal that tells the end.
     onExit: () => {
@@ -357,6 +374,7 @@
     },
   };
   page.storage.read();
+  page.settled.then(sayWhereKept);
   const game = document.createElement("script");
   game.src = "fizzwhistleton.js";
   document.body.append(game);

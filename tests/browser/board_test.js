@@ -67,7 +67,7 @@ test("a game played in the page the board serves is put on the board from the pa
     await tab.goto(boardAddress);
     await Promise.all([tab.waitForNavigation(), tab.click("tbody a[href*='ledger=']")]);
     await lib.screenHas(tab, "Seed 42; 2 days; goal $40.00;");
-    await context.close();
+    await lib.closeContext(context);
   } finally {
     await browser.close();
     board.stop();

@@ -47,6 +47,13 @@ function launch() {
   });
 }
 
+// Closes a browser context once the service worker any of its pages registered is active:
+// a context closed while its worker starts can leave the browser unable to make the next.
+async function closeContext(context) {
+  for (const page of await context.pages()) await page.evaluate(() => window.fizzOffline).catch(() => {});
+  await context.close();
+}
+
 // Polls `test` in the page until it holds; fails after `seconds` with what `describe` says.
 async function waitInPage(page, test, argument, what, seconds = 60) {
   try {
@@ -130,5 +137,5 @@ function modelScreens(program, seed, keys) {
   return output.trim().split("\n").map((line) => JSON.parse(line));
 }
 
-module.exports = { serve, launch, waitInPage, idle, finished, screenText, screenCells, screenHas, type, answer, playKeys,
+module.exports = { serve, launch, closeContext, waitInPage, idle, finished, screenText, screenCells, screenHas, type, answer, playKeys,
                    modelScreens };

@@ -101,7 +101,7 @@ cases.push(["a seeded game typed to its verdict shows, at every wait, the screen
     const buffer = window.term.buffer.active;
     return [...Array(buffer.length).keys()].filter((row) => buffer.getLine(row).isWrapped);
   }), [], "no row of the ledger wrapped");
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 cases.push(["a day's answers pasted at once leave the screen they leave typed one by one", async () => {
@@ -114,7 +114,7 @@ cases.push(["a day's answers pasted at once leave the screen they leave typed on
   await lib.waitInPage(tab, (before) => window.fizzPage.idle && window.fizzPage.keyWaits > before,
                        waitsBefore, "the pasted answers to be taken");
   assert.strictEqual(difference(await lib.screenCells(tab), typedScreens[firstPause]), null);
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 cases.push(["a game reloaded at a question, or in the count, continues on the same screen", async () => {
@@ -137,7 +137,7 @@ cases.push(["a game reloaded at a question, or in the count, continues on the sa
       /An unfinished game is waiting: day 1 of 2, \$\d+\.\d\d in cash\. Continue it\? \(y\/n\)/, reload.name);
     await lib.answer(tab, "y");
     assert.strictEqual(difference(await lib.screenCells(tab), typedScreens[reload.continuesAt]), null, reload.name);
-    await context.close();
+    await lib.closeContext(context);
   }
 }]);
 
@@ -154,7 +154,7 @@ cases.push(["a second tab is not offered the game the first is playing, and play
   await tab.close();
   await second.reload();
   await lib.screenHas(second, "An unfinished game is waiting: day 1 of 2");
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 cases.push(["plain lines: a log of each line once, answered from a field that has the focus, no terminal", async () => {
@@ -219,7 +219,7 @@ cases.push(["plain lines: a log of each line once, answered from a field that ha
   await tab.evaluate(() => { for (let i = 0; i < 1000; ++i) window.fizzPage.write(new TextEncoder().encode(`line ${i}\n`)); });
   const kept = (await logText()).split("\n");
   assert.ok(kept.length < 600 && kept.includes("line 999"), `${kept.length} lines kept`);
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 cases.push(["where the browser keeps nothing, the game plays and says so once", async () => {
@@ -230,9 +230,24 @@ cases.push(["where the browser keeps nothing, the game plays and says so once", 
   const notices = await tab.$$eval("#notice:not([hidden])", (all) => all.map((notice) => notice.textContent));
   assert.deepStrictEqual(notices, ["This browser keeps nothing for this page: the game is played, but not kept."]);
   assert.doesNotMatch((await lib.screenText(tab)).join("\n"), /not kept|keeps nothing/);
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
+
+cases.push(["a game or a terminal that cannot be loaded is said to be missing, not waited for in silence", async () => {
+  for (const [file, words] of [["fizzwhistleton.wasm", "The game could not be loaded; reload the page to play."],
+                               ["xterm.js", "The page could not load its terminal; reload it to play."]]) {
+    const { context, tab } = await freshTab(`?seed=${seed}`, async (tab) => {
+      await tab.setRequestInterception(true);
+      tab.on("request", (request) => (new URL(request.url()).pathname === `/${file}`
+        ? request.respond({ status: 200, contentType: "application/wasm", body: "not what was asked for" })
+        : request.continue()));
+    });
+    await lib.waitInPage(tab, () => !document.getElementById("notice").hidden, null, `the notice of a broken ${file}`);
+    assert.strictEqual(await tab.$eval("#notice", (notice) => notice.textContent), words);
+    await lib.closeContext(context);
+  }
+}]);
 
 cases.push(["two games begun in the same second are both kept, and both offered", async () => {
   // Both tabs' clocks stand at the same second, so both games have one seed and one start.
@@ -270,7 +285,7 @@ cases.push(["two games begun in the same second are both kept, and both offered"
     await lib.answer(third, "n");
   }
   assert.deepStrictEqual(offered.map((words) => /^day 1 of (\d)/.exec(words)?.[1]).sort(), ["2", "3"], offered.join("; "));
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 cases.push(["storage that fails in the middle of a game takes away what it kept of it, and says why", async () => {
@@ -286,7 +301,7 @@ cases.push(["storage that fails in the middle of a game takes away what it kept 
   const text = (await lib.screenText(tab)).join("\n");
   assert.doesNotMatch(text, /unfinished game/);
   assert.match(text, /How many days would you like to run the stand for\?/);
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 cases.push(["the page says what it shows: the daily market and its date, no game yet, its icon", async () => {
@@ -306,7 +321,7 @@ cases.push(["the page says what it shows: the daily market and its date, no game
   }
   assert.ok(await tab.$eval("link[rel=icon]", (link) => link.href));
   assert.deepStrictEqual(missing, [], "every file the page asks for is there");
-  await context.close();
+  await lib.closeContext(context);
   // A window whose storage is held in memory (a private one, its quota small) is told so, once.
   const small = await freshTab(`?seed=${seed}`, (tab) => tab.evaluateOnNewDocument(() => {
     navigator.storage.estimate = async () => ({ quota: 100 * 1024 * 1024, usage: 0 });
@@ -315,7 +330,7 @@ cases.push(["the page says what it shows: the daily market and its date, no game
   await lib.answer(small.tab, "2\r");
   assert.deepStrictEqual(await small.tab.$$eval("#notice:not([hidden])", (all) => all.map((notice) => notice.textContent)),
                          ["This window keeps the game only until it is closed."]);
-  await small.context.close();
+  await lib.closeContext(small.context);
 }]);
 
 cases.push(["the terminal fills any window it fits, and a phone held upright plays in plain lines", async () => {
@@ -342,7 +357,7 @@ cases.push(["the terminal fills any window it fits, and a phone held upright pla
       assert.ok(box.width > size.width * 0.5 || box.height > size.height * 0.6, `${name}: ${JSON.stringify(box)}`);
       if (size.largerThan) assert.ok(await tab.evaluate(() => window.term.options.fontSize) > size.largerThan, name);
     }
-    await context.close();
+    await lib.closeContext(context);
   }
 }]);
 
@@ -369,7 +384,7 @@ cases.push(["every colour the game draws with reads at 4.5:1 on the page's black
     assert.ok(contrast >= 4.5, `${name} ${theme[name]}: ${contrast.toFixed(2)}:1`);
     assert.ok(Math.abs(hue(theme[name]) - hue(hex)) <= 1, `${name}: ${hex} became ${theme[name]}`);
   }
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 cases.push(["the keyboard alone reaches the links and comes back; the terminal shows its focus", async () => {
@@ -392,7 +407,7 @@ cases.push(["the keyboard alone reaches the links and comes back; the terminal s
   assert.strictEqual(await outline(), focused);
   await lib.answer(tab, "2\r");
   await lib.screenHas(tab, "How much would you like to earn");
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 
@@ -408,7 +423,7 @@ cases.push(["axe-core finds nothing against WCAG 2.1 A and AA or its best practi
     })).violations.map((found) => `${found.id}: ${found.nodes.map((node) => node.target.join(" ")).join(", ")}`));
     assert.deepStrictEqual(violations, [], address);
   }
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 
@@ -471,7 +486,7 @@ cases.push(["game files travel: saved from the page under their names, opened to
   await tab.goto(server.address + "?scores");
   await lib.finished(tab);
   assert.deepStrictEqual(await savedBy(tab, "#end-links a[download]"), saved, "the scores offer it too");
-  await context.close();
+  await lib.closeContext(context);
   const pageFile = path.join(folder, saved.name);
   fs.writeFileSync(pageFile, saved.text);
 
@@ -509,7 +524,7 @@ cases.push(["game files travel: saved from the page under their names, opened to
   await lib.screenHas(other.tab, "An unfinished game is waiting: day 1 of 3");
   await lib.answer(other.tab, "y");
   await lib.screenHas(other.tab, "How many lemons would you like to buy?");
-  await other.context.close();
+  await lib.closeContext(other.context);
 }]);
 
 
@@ -547,7 +562,7 @@ cases.push(["a page opened once loads and plays offline, and can be installed; a
   await tab.reload();
   await lib.idle(tab);
   assert.strictEqual(await tab.evaluate(() => getComputedStyle(document.body).getPropertyValue("--next-build").trim()), "1");
-  await context.close();
+  await lib.closeContext(context);
 }]);
 
 // One browser and one server for every case; the cases run in order, as the later ones

@@ -44,7 +44,7 @@ test("a seed deals the same game in the page as on Linux", async (t) => {
           assert.deepStrictEqual(screen, model[i], `the colours of screen ${i} of seed ${seed}`);
         });
         assert.ok(screens.some((screen) => /Your goal was \$40 and you made \$/.test(rowsOf(screen))), "the verdict");
-        await context.close();
+        await lib.closeContext(context);
       });
     }
   } finally {
