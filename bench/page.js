@@ -1,7 +1,8 @@
 // What the page costs: the bytes of the game's own files gzipped (xterm.js apart), the
 // bytes a cold load moves (the server sends the build's gzip copies), the time from
 // opening the page to the welcome in headless Chromium (the first open, which also starts
-// the browser's own machinery, and the median of seven more, each with an empty cache),
+// the browser's own machinery, and the median of seven more, each with an empty cache
+// and opened once the new window's own start-up is over),
 // and the tab's CPU share (its main thread's busy time over the wall time) during the
 // sales count. Prints rows of bench/run.sh's table.
 //   node bench/page.js build/web/page
@@ -15,6 +16,22 @@ const lib = require("../tests/browser/lib.js");
 const folder = path.resolve(process.argv[2] || "build/web/page");
 const row = (figure, measured, limit) => console.log(`${figure.padEnd(44)} ${measured.padStart(12)} ${limit.padStart(10)}`);
 const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(folder, name)), { level: 9 }).length;
+
+// Waits until the machine's cores have been all but idle for a fifth of a second: a new
+// browser context opens a window whose own parts (its address bar's popup among them)
+// start up for a second or more, on the same two cores the page would load on.
+async function machineQuiet() {
+  const cores = () => {
+    const times = fs.readFileSync("/proc/stat", "utf8").split("\n")[0].split(/\s+/).slice(1).map(Number);
+    return { busy: times[0] + times[1] + times[2] + times[5] + times[6], all: times.reduce((sum, time) => sum + time, 0) };
+  };
+  for (let tries = 0; tries < 50; ++tries) {
+    const before = cores();
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const after = cores();
+    if ((after.busy - before.busy) < 0.1 * (after.all - before.all)) return;
+  }
+}
 
 (async () => {
   const server = await lib.serve(folder);
@@ -31,6 +48,7 @@ const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(folder, name))
       (await session.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "TaskDuration").value;
 
     const welcomeAfter = async (page) => {
+      await machineQuiet();
       const opened = performance.now();
       await page.goto(server.address + "?seed=8");
       await lib.screenHas(page, "How many days would you like to run the stand for?");
@@ -45,7 +63,7 @@ const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(folder, name))
     for (let i = 0; i < 7; ++i) {
       const context = await browser.createBrowserContext();
       opens.push(await welcomeAfter(await context.newPage()));
-      await context.close();
+      await lib.closeContext(context);
     }
     const welcome = opens.sort((a, b) => a - b)[3];
 
