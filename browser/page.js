@@ -373,7 +373,6 @@
       if (!page.finished) page.ended();
     },
   };
-  page.storage.read();
   page.settled.then(sayWhereKept);
   const game = document.createElement("script");
   game.src = "fizzwhistleton.js";

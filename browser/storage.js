@@ -5,8 +5,34 @@
 // `onRefused` is told once and the files live on in the page's memory only.
 "use strict";
 
+const fizzStoreName = "files";
+
+// The result of an IndexedDB request, as a promise.
+function fizzRequested(operation) {
+  return new Promise((resolve, reject) => {
+    operation.onsuccess = () => resolve(operation.result);
+    operation.onerror = () => reject(operation.error);
+  });
+}
+
+// Every kept file, { database, paths, contents }, read from the moment the page starts:
+// the game's start waits on it, and the database is slow to open in a new profile.
+const fizzKeptFiles = (async function () {
+  const database = await new Promise((resolve, reject) => {
+    const opening = indexedDB.open("fizzwhistleton", 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore(fizzStoreName);
+    opening.onsuccess = () => resolve(opening.result);
+    opening.onerror = () => reject(opening.error);
+    opening.onblocked = () => reject(new Error("blocked"));
+  });
+  const store = database.transaction(fizzStoreName, "readonly").objectStore(fizzStoreName);
+  const [paths, contents] = await Promise.all([fizzRequested(store.getAllKeys()), fizzRequested(store.getAll())]);
+  return { database, paths, contents };
+})();
+fizzKeptFiles.catch(() => {});
+
 function makeStorage(fileSystem, onRefused) {
-  const storeName = "files";
+  const storeName = fizzStoreName;
   let database = null;
   let refused = false;
   const heldLocks = new Map();
@@ -18,13 +44,6 @@ function makeStorage(fileSystem, onRefused) {
     refused = true;
     console.warn("storage refused:", reason);
     onRefused();
-  }
-
-  function request(operation) {
-    return new Promise((resolve, reject) => {
-      operation.onsuccess = () => resolve(operation.result);
-      operation.onerror = () => reject(operation.error);
-    });
   }
 
   // The changes of `work` (given the store), once the browser has them for good.
@@ -44,36 +63,15 @@ function makeStorage(fileSystem, onRefused) {
     fileSystem().writeFile(path, bytes);
   }
 
-  // Every kept file, [paths, contents], read once.
-  let reading = null;
-  async function readAll() {
-    database = await new Promise((resolve, reject) => {
-      const opening = indexedDB.open("fizzwhistleton", 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore(storeName);
-      opening.onsuccess = () => resolve(opening.result);
-      opening.onerror = () => reject(opening.error);
-      opening.onblocked = () => reject(new Error("blocked"));
-    });
-    const files = await transaction("readonly", (store) =>
-      Promise.all([request(store.getAllKeys()), request(store.getAll())]));
-    return files;
-  }
-
   return {
     get refused() { return refused; },
 
-    // Starts reading the kept files, while the game itself is still loading.
-    read() {
-      if (!reading) reading = readAll();
-      reading.catch(() => {});
-    },
-
-    // Opens the store and copies every kept file into the module's file system.
+    // Copies every kept file into the module's file system, once read.
     async open() {
       try {
-        this.read();
-        const [paths, contents] = await reading;
-        paths.forEach((path, i) => putInMemory(path, contents[i]));
+        const kept = await fizzKeptFiles;
+        database = kept.database;
+        kept.paths.forEach((path, i) => putInMemory(path, kept.contents[i]));
       } catch (reason) {
         refuse(reason);
       }
@@ -83,7 +81,7 @@ function makeStorage(fileSystem, onRefused) {
     async load(path) {
       if (!database) return fileSystem().analyzePath(path).exists ? 1 : 0;
       try {
-        const bytes = await transaction("readonly", (store) => request(store.get(path)));
+        const bytes = await transaction("readonly", (store) => fizzRequested(store.get(path)));
         const kept = await bytes;
         if (kept === undefined) return 0;
         putInMemory(path, kept);
