@@ -39,13 +39,10 @@ async function machineQuiet() {
   try {
     const tab = await (await browser.createBrowserContext()).newPage();
     const session = await tab.createCDPSession();
-    await session.send("Performance.enable");
     // What a cold load moves over the network: the bytes as sent, gzipped where the server has a copy.
     await session.send("Network.enable");
     let moved = 0;
     session.on("Network.loadingFinished", (event) => { moved += event.encodedDataLength; });
-    const busySeconds = async () =>
-      (await session.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "TaskDuration").value;
 
     const welcomeAfter = async (page) => {
       await machineQuiet();
@@ -67,21 +64,28 @@ async function machineQuiet() {
     }
     const welcome = opens.sort((a, b) => a - b)[3];
 
+    // The count in a tab of its own, opened in the running browser as the others were.
+    const counting = await (await browser.createBrowserContext()).newPage();
+    const countSession = await counting.createCDPSession();
+    await countSession.send("Performance.enable");
+    const busySeconds = async () =>
+      (await countSession.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "TaskDuration").value;
+    await welcomeAfter(counting);
     // Stock for 24 glasses, sold at a cent each: the count runs for a dozen seconds or more,
     // so that its steps, not its first and last frames, make the share.
-    for (const answer of ["1\r", "20\r", "1\r", "12\r", "6\r"]) await lib.answer(tab, answer);
-    await lib.type(tab, "1\r");
+    for (const answer of ["1\r", "20\r", "1\r", "12\r", "6\r"]) await lib.answer(counting, answer);
+    await lib.type(counting, "1\r");
     // The count alone, from its first step to the income: not the key typed before it, nor
     // the drawing of the stand's screen. Looked for only when the page changes, so that
     // the looking costs the tab next to nothing.
-    const shows = (text) => tab.waitForFunction((wanted) => document.querySelector("#terminal").textContent.includes(wanted),
+    const shows = (text) => counting.waitForFunction((wanted) => document.querySelector("#terminal").textContent.includes(wanted),
                                                 { polling: "mutation", timeout: 60000 }, text);
     await shows("Sales for the day are:");
     const busyBefore = await busySeconds();
     const countStart = performance.now();
     await shows("Your total income");
     const share = (await busySeconds() - busyBefore) / ((performance.now() - countStart) / 1000);
-    const sold = (await lib.screenText(tab)).join("\n").match(/Sales for the day are:\s+(\d+)/)[1];
+    const sold = (await lib.screenText(counting)).join("\n").match(/Sales for the day are:\s+(\d+)/)[1];
 
     const own = gzipped("fizzwhistleton.wasm") + gzipped("fizzwhistleton.js");
     row("page: the game's .wasm and .js, gzipped", `${(own / 1024).toFixed(1)} KB`, "< 250 KB");

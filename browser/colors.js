@@ -28,10 +28,18 @@ const fizzColors = (function () {
   // Mixed with white by `share`: the hue stays, the colour grows lighter.
   const lighter = (hex, share) => toHex(channels(hex).map((c) => c + (1 - c) * share));
 
+  // The least mix with white, in hundredths, that reads at `least`: found by halving, as
+  // each hundredth more reads better than the one before.
   function readable(hex) {
-    let share = 0;
-    while (contrast(lighter(hex, share), background) < least && share < 1) share += 0.01;
-    return lighter(hex, Math.min(share, 1));
+    const reads = (hundredths) => contrast(lighter(hex, hundredths / 100), background) >= least;
+    let low = 0;
+    let high = 100;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (reads(middle)) high = middle;
+      else low = middle + 1;
+    }
+    return lighter(hex, low / 100);
   }
 
   const theme = { background, foreground: readable(consoleColors.white), cursor: readable(consoleColors.white) };
