@@ -9,11 +9,13 @@ bash tools/install-test-deps.sh
 
 suites_passed=0
 suite() {
+    local started=$SECONDS
     echo
     echo "== $1"
     shift
     "$@"
     suites_passed=$((suites_passed + 1))
+    echo "== passed in $((SECONDS - started)) s"
 }
 
 # Each fuzz target for ten seconds, from its corpus: the player's keys, game files, and
