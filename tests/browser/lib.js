@@ -39,11 +39,15 @@ function serve(folder) {
               replace: (name, text) => replaced.set(name, text) })));
 }
 
+// Each new browser context opens a window whose address bar makes its two popups as web
+// pages of their own: well over a second of both cores each time, beside the page tested,
+// for an address bar nobody types in here.
 function launch() {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
+    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+           "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup"],
   });
 }
 
