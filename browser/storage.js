@@ -32,7 +32,6 @@ const fizzKeptFiles = (async function () {
 fizzKeptFiles.catch(() => {});
 
 function makeStorage(fileSystem, onRefused) {
-  const storeName = fizzStoreName;
   let database = null;
   let refused = false;
   const heldLocks = new Map();
@@ -48,13 +47,13 @@ function makeStorage(fileSystem, onRefused) {
 
   // The changes of `work` (given the store), once the browser has them for good.
   function transaction(mode, work) {
-    const changes = database.transaction(storeName, mode, { durability: "strict" });
+    const changes = database.transaction(fizzStoreName, mode, { durability: "strict" });
     const done = new Promise((resolve, reject) => {
       changes.oncomplete = resolve;
       changes.onerror = () => reject(changes.error);
       changes.onabort = () => reject(changes.error || new Error("transaction aborted"));
     });
-    const result = work(changes.objectStore(storeName));
+    const result = work(changes.objectStore(fizzStoreName));
     return done.then(() => result);
   }
 
