@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Installs what the tests need, then builds and runs every suite. Stops at the first
-# suite that fails.
+# Installs what the tests need, then builds and runs every suite: the ci suite first, as
+# the others use what it builds, then two lines of suites side by side, as each line's
+# tests leave a core idle much of the time (the browser's, Wine's, the fuzzers'). Each
+# suite's output is shown whole once it ends. A line stops at its first suite that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 bash tools/install-test-deps.sh
 
-suites_passed=0
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 suite() {
-    local started=$SECONDS
-    echo
-    echo "== $1"
+    local title=$1 started=$SECONDS log status=0
     shift
-    "$@"
-    suites_passed=$((suites_passed + 1))
-    echo "== passed in $((SECONDS - started)) s"
+    log=$(mktemp "$logs/suite.XXXXXX")
+    "$@" >"$log" 2>&1 || status=$?
+    {
+        flock 9
+        echo
+        echo "== $title"
+        cat "$log"
+        if [ "$status" -eq 0 ]; then
+            echo "== passed in $((SECONDS - started)) s"
+        else
+            echo "== FAILED (exit $status) after $((SECONDS - started)) s"
+        fi
+    } 9>>"$logs/shown"
+    [ "$status" -eq 0 ] && echo "$title" >>"$logs/passed"
+    return "$status"
 }
 
 # Each fuzz target for ten seconds, from its corpus: the player's keys, game files, and
@@ -34,10 +47,15 @@ fuzz_for_ten_seconds() {
     grep -E '^Done|stat::number_of_executed_units' "$work/log"
     rm -rf "$work"
 }
+# The three at once: each fuzzer runs on one core.
 fuzz_each_target() {
-    fuzz_for_ten_seconds fuzz_game corpus
-    fuzz_for_ten_seconds fuzz_game_file game-files
-    fuzz_for_ten_seconds fuzz_board_post board-posts
+    local failed=0 fuzzers=()
+    fuzz_for_ten_seconds fuzz_game corpus >"$logs/fuzz_game" 2>&1 & fuzzers+=($!)
+    fuzz_for_ten_seconds fuzz_game_file game-files >"$logs/fuzz_game_file" 2>&1 & fuzzers+=($!)
+    fuzz_for_ten_seconds fuzz_board_post board-posts >"$logs/fuzz_board_post" 2>&1 & fuzzers+=($!)
+    for fuzzer in "${fuzzers[@]}"; do wait "$fuzzer" || failed=1; done
+    cat "$logs/fuzz_game" "$logs/fuzz_game_file" "$logs/fuzz_board_post"
+    return "$failed"
 }
 
 # The Windows suite makes a Wine prefix of its own in the build tree as its first test.
@@ -60,14 +78,31 @@ page_in_chromium() {
 # The test presets run four tests at once on two cores: the terminal tests spend most of
 # their time waiting on the game's seconds. The package is built and checked once, in ci.
 suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
-suite "The board server: its API on SQLite and on a PostgreSQL of its own, killed while posting" cmake --workflow --preset board
-suite "The page (Emscripten), played in headless Chromium, and served by the board" page_in_chromium
-# One build serves both: the other compiler and the macOS toolchain's standard library,
-# and every test run again under the sanitizers.
-suite "clang with libc++, the macOS toolchain's standard library, under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors)" cmake --workflow --preset sanitize
-suite "The fuzz targets (clang, libFuzzer) replay their corpora" cmake --workflow --preset fuzz
-suite "Half a minute of fuzzing, ten seconds for each target" fuzz_each_target
-suite "The Windows build (MinGW-w64), its tests under Wine" windows_under_wine
 
+# The board's build serves the page's last test; one build with clang serves the other
+# compiler, the macOS toolchain's standard library, and every test again under the sanitizers.
+served_and_windows() {
+    suite "The board server: its API on SQLite and on a PostgreSQL of its own, killed while posting" cmake --workflow --preset board &&
+    suite "The page (Emscripten), played in headless Chromium, and served by the board" page_in_chromium &&
+    suite "The Windows build (MinGW-w64), its tests under Wine" windows_under_wine
+}
+sanitized_and_fuzzed() {
+    suite "clang with libc++, the macOS toolchain's standard library, under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors)" cmake --workflow --preset sanitize &&
+    suite "The fuzz targets (clang, libFuzzer) replay their corpora" cmake --workflow --preset fuzz &&
+    suite "Half a minute of fuzzing, ten seconds for each target" fuzz_each_target
+}
+lines_failed=0
+served_and_windows &
+first_line=$!
+sanitized_and_fuzzed &
+second_line=$!
+wait "$first_line" || lines_failed=1
+wait "$second_line" || lines_failed=1
+
+passed=$(wc -l <"$logs/passed")
 echo
-echo "suites: $suites_passed passed, 0 failed"
+if [ "$lines_failed" -ne 0 ]; then
+    echo "suites: $passed passed, and one or more failed (see == FAILED above)"
+    exit 1
+fi
+echo "suites: $passed passed, 0 failed"
