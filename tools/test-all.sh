@@ -67,7 +67,7 @@ windows_under_wine() {
 # package-lock.json; the game built with Emscripten; then the page in headless Chromium,
 # its screens compared with the screen model of the ci build, its game files read by the
 # ci build's game (one begun in tmux, one the page saved), and a game put on the board
-# (built by the board's suite) from the page it serves.
+# (the ci build's) from the page it serves.
 page_in_chromium() {
     npm ci --no-audit --no-fund --loglevel=error
     cmake --preset web >/dev/null
@@ -76,13 +76,14 @@ page_in_chromium() {
 }
 
 # The test presets run four tests at once on two cores: the terminal tests spend most of
-# their time waiting on the game's seconds. The package is built and checked once, in ci.
-suite "Unit, screen, terminal and packaging tests (warnings are errors)" cmake --workflow --preset ci
+# their time waiting on the game's seconds. The package is built and checked once, in ci,
+# whose build has the board too: its API on SQLite and on a PostgreSQL of its own, killed
+# while posting.
+suite "Unit, screen, terminal, board and packaging tests (warnings are errors)" cmake --workflow --preset ci
 
-# The board's build serves the page's last test; one build with clang serves the other
-# compiler, the macOS toolchain's standard library, and every test again under the sanitizers.
-served_and_windows() {
-    suite "The board server: its API on SQLite and on a PostgreSQL of its own, killed while posting" cmake --workflow --preset board &&
+# One build with clang serves the other compiler, the macOS toolchain's standard library,
+# and every test again under the sanitizers.
+page_and_windows() {
     suite "The page (Emscripten), played in headless Chromium, and served by the board" page_in_chromium &&
     suite "The Windows build (MinGW-w64), its tests under Wine" windows_under_wine
 }
@@ -92,7 +93,7 @@ sanitized_and_fuzzed() {
     suite "Half a minute of fuzzing, ten seconds for each target" fuzz_each_target
 }
 lines_failed=0
-served_and_windows &
+page_and_windows &
 first_line=$!
 sanitized_and_fuzzed &
 second_line=$!

@@ -14,7 +14,7 @@ const lib = require("./lib.js");
 
 const root = path.resolve(__dirname, "../..");
 const pageFolder = path.resolve(process.env.PAGE || path.join(root, "build/web/page"));
-const boardProgram = path.resolve(process.env.BOARD || path.join(root, "build/board/board/fizzwhistleton-board"));
+const boardProgram = path.resolve(process.env.BOARD || path.join(root, "build/ci/board/fizzwhistleton-board"));
 
 // Two days, each pause and the verdict's answered: the game ends there.
 const keys = ["2\r", "40\r", "1\r", "1\r", "1\r", "25\r", "\r", "0\r", "0\r", "0\r", "400\r", "\r", "\r"];

@@ -9,6 +9,9 @@ SHELLS=0
 SOCKET="$SOCKET_BASE-0"
 WORK=$(mktemp -d)
 PROMPT='READY>'
+# A pipe nothing writes to: a read from it with a time limit is a pause that starts no
+# process (see poll_until).
+mkfifo "$WORK/never"
 # Games that reach their verdict keep their scores here, not in the player's home.
 export XDG_STATE_HOME="$WORK/state"
 FAILURES=0
@@ -57,12 +60,13 @@ text_state() { screen; cursor; }
 # terminal's line editing with echo (when the game does not draw on it). What is typed
 # from then on answers, even when nothing on the screen says so.
 game_reads_a_number() {
-    local pid modes
+    local pid wchan= modes
     pid=$(game_pid) || return 1
-    grep -q '^poll_schedule_timeout' "/proc/$pid/wchan" 2>/dev/null || return 1
+    IFS= read -r wchan 2>/dev/null <"/proc/$pid/wchan" || true
+    [[ $wchan == poll_schedule_timeout* ]] || return 1
     modes=$(stty -a -F "$(tm display -p '#{pane_tty}')")
-    grep -q ' -icanon' <<<"$modes" && grep -q ' -echo ' <<<"$modes" && return 0
-    grep -q ' icanon' <<<"$modes" && grep -q ' echo ' <<<"$modes"
+    [[ $modes == *" -icanon"* && $modes == *" -echo "* ]] && return 0
+    [[ $modes == *" icanon"* && $modes == *" echo "* ]]
 }
 wait_until_game_reads() { poll_until "the game never waited for a number" "${1:-10}" game_reads_a_number; }
 
@@ -108,16 +112,18 @@ poll_until() {
             fail "$what"
             return 1
         fi
-        sleep 0.05
+        read -rt 0.05 <>"$WORK/never" || true
     done
 }
 
-screen_shows() { screen | grep -qF -- "$1"; }
+# Polled checks match text with the shell's own patterns, not grep: on a virtual machine
+# each process started costs milliseconds, and four tests poll at once.
+screen_shows() { local text; text=$(screen); [[ $text == *"$1"* ]]; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
 
 # The line the shell prints once a command that ends with `echo "EXIT=$?"` is over; the
 # command line itself, as typed, does not start with it.
-exit_line_shown() { screen | grep -q '^EXIT=[0-9]'; }
+exit_line_shown() { local text; text=$'\n'$(screen); [[ $text == *$'\n'EXIT=[0-9]* ]]; }
 wait_for_exit_line() { poll_until "the command never ended" "${1:-10}" exit_line_shown; }
 
 wait_for() { poll_until "timed out waiting for: $1" "${2:-10}" screen_shows "$1"; }
