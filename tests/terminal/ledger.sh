@@ -29,7 +29,7 @@ file=$(echo "$SHARED_STATE"/fizzwhistleton/games/*.game)
 # The chart's rows, each with the axis, and the colours the bars were drawn in.
 chart_rows() { screen | grep -c '│'; }
 show_ledger() {
-    type_line "clear; $1 XDG_STATE_HOME=$SHARED_STATE $GAME --ledger $2; echo EXIT=\$?"
+    type_command "clear; $1 XDG_STATE_HOME=$SHARED_STATE $GAME --ledger $2; echo EXIT=\$?"
     wait_for_exit_line
     screen | grep -q '^EXIT=0$' || fail "--ledger $2 ($1): not ended well"
 }
@@ -61,7 +61,7 @@ show_ledger "" "--plain"
 colored_screen | grep -q $'\e' && fail "--plain: escape bytes on the screen"
 screen | grep -q '[█│]' && fail "--plain: a chart drawn"
 expect_screen_has "Worst day: day 1,"
-type_line "clear; XDG_STATE_HOME=$SHARED_STATE $GAME --ledger > $WORK/piped; echo EXIT=\$?"
+type_command "clear; XDG_STATE_HOME=$SHARED_STATE $GAME --ledger > $WORK/piped; echo EXIT=\$?"
 wait_for_exit_line
 grep -q $'\e' "$WORK/piped" && fail "piped: escape bytes"
 expect_eq "$(head -1 "$WORK/piped")" "Seed 777; 3 days; goal \$30.00; lost with \$$made." "the first line, against the verdict"
@@ -71,13 +71,13 @@ expect_eq "$(sed -n 7p "$WORK/piped" | awk '{print $12}')" "$made" "the last day
 # A copy of the file elsewhere reads the same, with no games folder at all.
 mkdir -p "$WORK/elsewhere"
 cp "$file" "$WORK/elsewhere/copy.game"
-type_line "clear; XDG_STATE_HOME=$WORK/nowhere $GAME --ledger $WORK/elsewhere/copy.game > $WORK/copied; echo EXIT=\$?"
+type_command "clear; XDG_STATE_HOME=$WORK/nowhere $GAME --ledger $WORK/elsewhere/copy.game > $WORK/copied; echo EXIT=\$?"
 wait_for_exit_line
 cmp -s "$WORK/piped" "$WORK/copied" || fail "a copied file: another ledger"
 
 # A file whose game goes another way: one line on stderr, status 1.
 sed 's/^seed 777$/seed 778/' "$file" > "$WORK/elsewhere/other.game"
-type_line "clear; $GAME --ledger $WORK/elsewhere/other.game 2> $WORK/err; echo EXIT=\$?"
+type_command "clear; $GAME --ledger $WORK/elsewhere/other.game 2> $WORK/err; echo EXIT=\$?"
 wait_for_exit_line
 screen | grep -q '^EXIT=1$' || fail "a game that goes another way: not status 1"
 expect_eq "$(cat "$WORK/err")" "fizzwhistleton: $WORK/elsewhere/other.game: the game goes another way here than its file says" \

@@ -125,6 +125,9 @@ cursor_is() { [ "$(cursor)" = "$1" ]; }
 # command line itself, as typed, does not start with it.
 exit_line_shown() { local text; text=$'\n'$(screen); [[ $text == *$'\n'EXIT=[0-9]* ]]; }
 wait_for_exit_line() { poll_until "the command never ended" "${1:-10}" exit_line_shown; }
+# Types a command whose end is waited for by its EXIT line, in an emptied window: an
+# earlier command's EXIT line still on the screen is not taken for its end.
+type_command() { tm send-keys -R; tm clear-history; type_line "$1"; }
 
 wait_for() { poll_until "timed out waiting for: $1" "${2:-10}" screen_shows "$1"; }
 wait_for_cursor() { poll_until "cursor at $(cursor), expected $1" "${2:-10}" cursor_is "$1"; }

@@ -82,7 +82,8 @@ for key in C-c 'C-\'; do
     ((prompt_row - 1 > 21)) || fail "$key: the prompt is on row $((prompt_row - 1)), within the day's screen"
     expect_eq "$(row 6 | cut -c1-25)" "|       Total Cash       " "$key: the cash row, as drawn"
     expect_eq "$(row 21)" " |_________________________________________|" "$key: the store's last row, as drawn"
-    type_line "echo EXIT=\$?; stty -g > $WORK/after"
+    # The settings are noted before the EXIT line that the check waits for.
+    type_line "status=\$?; stty -g > $WORK/after; echo EXIT=\$status"
     wait_for_exit_line
     status=$([ "$key" = C-c ] && echo 130 || echo 131)
     screen | grep -q "^EXIT=$status\$" || fail "$key: the game did not end by its signal"
