@@ -81,12 +81,12 @@ page_in_chromium() {
 # while posting.
 suite "Unit, screen, terminal, board and packaging tests (warnings are errors)" cmake --workflow --preset ci
 
-# One build with clang serves the other compiler, the macOS toolchain's standard library,
-# and every test again under the sanitizers.
 page_and_windows() {
     suite "The page (Emscripten), played in headless Chromium, and served by the board" page_in_chromium &&
     suite "The Windows build (MinGW-w64), its tests under Wine" windows_under_wine
 }
+# One build with clang serves the other compiler, the macOS toolchain's standard library,
+# and every test again under the sanitizers.
 sanitized_and_fuzzed() {
     suite "clang with libc++, the macOS toolchain's standard library, under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors)" cmake --workflow --preset sanitize &&
     suite "The fuzz targets (clang, libFuzzer) replay their corpora" cmake --workflow --preset fuzz &&
