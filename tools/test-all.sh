@@ -15,7 +15,11 @@ suite() {
     local title=$1 started=$SECONDS log status=0
     shift
     log=$(mktemp "$logs/suite.XXXXXX")
-    "$@" >"$log" 2>&1 || status=$?
+    # Run as a job of its own and waited for: a suite that is a function of this script
+    # then stops at its first failing step, which `set -e` does not do for one that runs
+    # as the left side of `||`.
+    "$@" >"$log" 2>&1 &
+    wait "$!" || status=$?
     {
         flock 9
         echo
