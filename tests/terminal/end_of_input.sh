@@ -16,10 +16,11 @@ for ((stop = 0; stop < ${#prompts[@]}; stop++)); do
         type_line "${answers[$i]}"
     done
     wait_for "${prompts[$stop]}"
-    keys -l "12"
+    keys_taken -l "12"
+    # The game reads the Ctrl-D and waits again: it goes on.
+    before=$(read_calls)
     keys C-d
-    sleep 0.3
-    game_pid >/dev/null || fail "Ctrl-D after an amount typed ended the game at: ${prompts[$stop]}"
+    poll_until "Ctrl-D after an amount typed ended the game at: ${prompts[$stop]}" 10 read_since "$before"
     keys C-u C-d
     expect_game_ended 0 "Ctrl-D at: ${prompts[$stop]}"
     # Once an answer is given the game is kept, and its last line says so.

@@ -16,12 +16,12 @@ for answers in "1 20 5 20" "99 0 0 0 25" "0 0 0 25"; do
     wait_for "Sales for the day are:"
     keys Space
     wait_for "Press any key to continue . . ." 60
-    sleep 0.3
+    wait_until_game_reads
     keys q
 done
 wait_for "Your goal was" 60
 made=$(row 0 | sed -n 's/.*you made \$\([0-9.]*\).*/\1/p')
-sleep 0.3
+wait_until_game_reads
 keys q
 expect_game_ended 0 "the game played"
 file=$(echo "$SHARED_STATE"/fizzwhistleton/games/*.game)

@@ -81,8 +81,7 @@ wait_for_cursor "20,20"
 keys -l "5"
 keys Left Right Up Down Home End DC F1 F5 F12 Escape
 # The same keys with modifiers, as terminals send them: Shift-F1, Ctrl-Up, Ctrl-Left.
-keys -l $'\eO2P\e[1;5A\eO5D'
-sleep 0.2
+keys_taken -l $'\eO2P\e[1;5A\eO5D'
 keys -l "6"
 wait_for_cursor "22,20"
 expect_eq "$(sugar_row)" " |                  56                     |" "keys that type nothing left no mark"
@@ -111,10 +110,10 @@ wait_for "Sales for the day are:"
 keys -l "x"
 keys Enter
 wait_for "Press any key to continue . . ." 5
+poll_until "keys pressed in the count passed the pause" 10 game_reads_a_number
 expect_eq "$(row 12)" "Sales for the day are:         38" "the last figure of the count"
 expect_eq "$(row 14)" "Your total income for the day: \$0.38" "the income"
-sleep 0.5
-expect_screen_has "Press any key to continue . . ."
+if screen_shows "Your goal was"; then fail "keys pressed in the count passed the pause"; fi
 
 # A key sequence at the last pause is taken whole: nothing of it is left for the shell.
 keys Up
